@@ -1,0 +1,2 @@
+#include "engine/core/Log.h"
+int main() { Engine::Log::Info("tessaline"); return 0; }
