@@ -70,6 +70,7 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
             if (code == BinaryType::EndAll) break;
             switch (code) {
             case BinaryType::Function: {
+                if (current) CheckTargets(*current);  // a function left open without its end mark
                 auto f = std::make_unique<FunctionElement>();
                 f->Name = binary.String();
                 const std::int32_t n = binary.Int32();

@@ -1,0 +1,16 @@
+// Script text into the compiler; whatever compiles is loaded and run.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/core/Log.h"
+#include "script/ScriptFuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Engine::Log::SetQuiet(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Lib::Script::ScriptFuzz::CompileOne(data, size);
+    return 0;
+}
