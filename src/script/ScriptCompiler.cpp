@@ -77,7 +77,9 @@ std::string MakeToken(std::string_view text, char sep, std::uint64_t& seed) {
 class Parking {
 public:
     void Begin(std::string_view text, char sep, std::uint64_t& seed) {
-        _Prefix = "[" + MakeToken(text, sep, seed) + sep;
+        _Prefix.assign(1, '[');
+        _Prefix += MakeToken(text, sep, seed);
+        _Prefix += sep;
         _Items.clear();
     }
     std::string Park(std::size_t pos, std::string_view text) {
@@ -599,7 +601,8 @@ void _WriteCalculate(std::string_view text, ByteWriter& w, CalcContext& ctx) {
             if (j >= ops.size() || ops[j] != "-" || j + 1 >= parts.size() || parts[j + 1].empty())
                 throw GameException("unknown error code={" + std::string(text) + "}");
             ++j;
-            part = "-" + std::string(parts[j]);
+            part.assign(1, '-');
+            part.append(parts[j]);
         }
         operands.push_back(std::move(part));
         if (j < ops.size()) operators.push_back(ops[j]);
