@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -25,9 +27,20 @@ class StaticHash {
 public:
     explicit StaticHash(int limit) : _Datas(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
     StaticHash(const StaticHash& src) : _Datas(src._Datas.size()) { AddRange(src); }
-    StaticHash(StaticHash&&) noexcept = default;
-    StaticHash& operator=(const StaticHash&) = default;
-    StaticHash& operator=(StaticHash&&) noexcept = default;
+    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count) { src._Bump(); }
+    StaticHash& operator=(const StaticHash& src) {
+        _Datas = src._Datas;
+        _Count = src._Count;
+        _Bump();
+        return *this;
+    }
+    StaticHash& operator=(StaticHash&& src) noexcept {
+        _Datas = std::move(src._Datas);
+        _Count = src._Count;
+        _Bump();
+        src._Bump();
+        return *this;
+    }
 
     TValue& Add(const TKey& key, const TValue& item) {
         for (auto& slot : _Datas) {
@@ -82,6 +95,9 @@ public:
         return -1;
     }
     TValue& ValueAt(int slot) { return _Datas[static_cast<std::size_t>(slot)].Value; }
+    // Changes whenever a key may have left its slot, so a remembered slot index stays valid
+    // while the epoch is unchanged. Unique across all maps.
+    std::uint64_t Epoch() const { return _Epoch; }
 
     bool ContainsKey(const TKey& key) const { return Find(key) != nullptr; }
 
@@ -109,6 +125,7 @@ public:
 
     void AddRange(const StaticHash& src) {
         if (src._Datas.size() > _Datas.size()) ThrowStaticHashIndexError();
+        _Bump();
         for (std::size_t i = 0; i < src._Datas.size(); ++i) {
             _Datas[i] = src._Datas[i];
             if (src._Datas[i].IsUse) ++_Count;
@@ -116,6 +133,7 @@ public:
     }
 
     void Clear() {
+        _Bump();
         for (auto& slot : _Datas)
             if (slot.IsUse) _Free(slot);
         _Count = 0;
@@ -131,7 +149,9 @@ public:
     int Capacity() const { return static_cast<int>(_Datas.size()); }
 
 private:
+    void _Bump() { _Epoch = s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1; }
     void _Free(StaticKeyItem<TKey, TValue>& slot) {
+        _Bump();
         slot.IsUse = false;
         _ResetKeep(slot.Key);
         _ResetKeep(slot.Value);
@@ -148,8 +168,10 @@ private:
             v = T{};
     }
 
+    static inline std::atomic<std::uint64_t> s_NextEpoch{0};
     std::vector<StaticKeyItem<TKey, TValue>> _Datas;
     int _Count = 0;
+    std::uint64_t _Epoch = s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
 };
 
 }  // namespace Lib::Collections

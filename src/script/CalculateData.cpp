@@ -2,17 +2,9 @@
 
 #include "framework/GameException.h"
 #include "script/BinaryType.h"
+#include "script/Scripter.h"
 
 namespace Lib::Script::Exec {
-
-namespace {
-
-inline const Object& Fetch(Value::ValueElement* v, VarMap& vars) {
-    if (v->Type == BinaryType::ClassVar) return static_cast<Value::VarElement*>(v)->GetValue(vars);
-    return v->_Value;
-}
-
-}  // namespace
 
 void CalculateData::_Reset(CalcState& s) const {
     if (s.Calc != this) s._ReturnVal.Dispose();
@@ -22,7 +14,7 @@ void CalculateData::_Reset(CalcState& s) const {
     s._CalcIndex = Type == BinaryType::CalcVar ? 1 : 0;
 }
 
-bool CalculateData::_Calc(VarMap& vars, IScriptCallBacker& cb, CalcState& s, std::int64_t& steps) const {
+bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
     const int n = static_cast<int>(Values.size());
     if (s.Calc != this || s._CalcIndex >= n) _Reset(s);
     if (s._CalcIndex >= n) return false;  // an empty statement
@@ -30,8 +22,7 @@ bool CalculateData::_Calc(VarMap& vars, IScriptCallBacker& cb, CalcState& s, std
         Value::ValueElement* v = Values[s._CalcIndex].get();
         if (v->Type == BinaryType::ClassMethod) {
             if (!s._ReturnVal.IsExist) {
-                auto* m = static_cast<Value::MethodCallElement*>(v);
-                cb.Call(m->MethodName, m->GetArgs(vars));
+                scripter._CallSite(*static_cast<Value::MethodCallElement*>(v), vars);
                 return true;
             }
             s._ReturnVal.PullOut(s.Value);
@@ -50,8 +41,7 @@ bool CalculateData::_Calc(VarMap& vars, IScriptCallBacker& cb, CalcState& s, std
             const std::uint8_t op = Operators[s._CalcIndex].Type;
             if (v->Type == BinaryType::ClassMethod) {
                 if (!s._ReturnVal.IsExist) {
-                    auto* m = static_cast<Value::MethodCallElement*>(v);
-                    cb.Call(m->MethodName, m->GetArgs(vars));
+                    scripter._CallSite(*static_cast<Value::MethodCallElement*>(v), vars);
                     return true;
                 }
                 s._ReturnVal.PullOut(s.Right);
@@ -65,8 +55,8 @@ bool CalculateData::_Calc(VarMap& vars, IScriptCallBacker& cb, CalcState& s, std
     return false;
 }
 
-int CalculateData::Exec(int& p, VarMap& vars, IScriptCallBacker& cb, CalcState& s, std::int64_t& steps) const {
-    const bool called = _Calc(vars, cb, s, steps);
+int CalculateData::Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
+    const bool called = _Calc(vars, scripter, s, steps);
     const bool left = HasNext(s);
     // A line stays current until its last operator has been applied.
     if (left) --p;
@@ -86,19 +76,6 @@ int CalculateData::Exec(int& p, VarMap& vars, IScriptCallBacker& cb, CalcState& 
             vars.Add(var->VarName, s.Value);
     }
     return Operator::ReturnValue::None;
-}
-
-void CalculateData::ExecAll(VarMap& vars, Object& out) const {
-    const int n = static_cast<int>(Values.size());
-    int i = Type == BinaryType::CalcVar ? 1 : 0;
-    if (i >= n) {
-        out.Reset();
-        return;
-    }
-    // Loading refuses calls here, so every operand has its value at once.
-    out = Fetch(Values[i].get(), vars);
-    const int nOps = static_cast<int>(Operators.size());
-    for (; i < nOps && i + 1 < n; ++i) Operator::OperatorElement::Apply(Operators[i].Type, out, Fetch(Values[i + 1].get(), vars));
 }
 
 std::string CalculateData::ToString(VarMap& vars) const {

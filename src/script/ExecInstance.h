@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "script/BinaryType.h"
 #include "script/FunctionElement.h"
 
 namespace Lib::Script::Exec {
@@ -29,12 +30,21 @@ public:
     // args null: started without an argument array.
     void Init(const std::string& name, FunctionElement* functionElement, ExecInstance* caller,
               const std::span<const Object>* args);
-    int Exec(IScriptCallBacker& iScriptCallBacker, std::int64_t& steps) {
+    // One step: runs the line at LineIndex. The common records are dispatched here directly.
+    int Exec(Scripter& scripter, std::int64_t& steps) {
         Line::LineElement* line = Func->_Elements[static_cast<std::size_t>(LineIndex)].get();
         _LastLine = line;
         _LastIndex = LineIndex + 1;
         ++LineIndex;
-        return line->Exec(LineIndex, _Vars, iScriptCallBacker, _State, steps);
+        switch (line->ExecType) {
+        case BinaryType::Calculate:
+            return static_cast<Line::CalcElement*>(line)->Data->Exec(LineIndex, _Vars, scripter, _State, steps);
+        case BinaryType::Goto: LineIndex = static_cast<Line::GotoElement*>(line)->GotoIndex; return 0;
+        case BinaryType::BlockStart:
+        case BinaryType::BlockEnd:
+        case BinaryType::Else: return 0;
+        default: return line->Exec(LineIndex, _Vars, scripter, _State, steps);
+        }
     }
     void BackLineIndex() { LineIndex = _LastIndex - 1; }
     // The value of the calculation of the line run last, or no value.

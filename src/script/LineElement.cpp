@@ -5,15 +5,15 @@
 
 namespace Lib::Script::Exec::Line {
 
-int LineElement::Exec(int&, VarMap&, IScriptCallBacker&, CalcState&, std::int64_t&) {
+int LineElement::Exec(int&, VarMap&, Scripter&, CalcState&, std::int64_t&) {
     return Operator::ReturnValue::None;
 }
 
 CalcElement::CalcElement(std::unique_ptr<CalculateData> data)
     : LineElement(BinaryType::Calculate), Data(std::move(data)) {}
 
-int CalcElement::Exec(int& p, VarMap& vars, IScriptCallBacker& cb, CalcState& state, std::int64_t& steps) {
-    return Data->Exec(p, vars, cb, state, steps);
+int CalcElement::Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state, std::int64_t& steps) {
+    return Data->Exec(p, vars, scripter, state, steps);
 }
 
 void CalcElement::Dispose() {
@@ -23,7 +23,7 @@ void CalcElement::Dispose() {
 IfElement::IfElement(std::unique_ptr<CalculateData> condition, int endBlockIndex)
     : LineElement(BinaryType::If), Condition(std::move(condition)), EndBlockIndex(endBlockIndex) {}
 
-int IfElement::Exec(int& p, VarMap& vars, IScriptCallBacker&, CalcState& state, std::int64_t&) {
+int IfElement::Exec(int& p, VarMap& vars, Scripter&, CalcState& state, std::int64_t&) {
     Condition->ExecAll(vars, state.Right);
     if (!state.Right.IsBool())
         throw Core::GameException(state.Right.IsNone() ? "null value [if condition]" : "invalid cast [if condition]");
@@ -37,7 +37,7 @@ void IfElement::Dispose() {
 
 GotoElement::GotoElement(int gotoIndex) : LineElement(BinaryType::Goto), GotoIndex(gotoIndex) {}
 
-int GotoElement::Exec(int& p, VarMap&, IScriptCallBacker&, CalcState&, std::int64_t&) {
+int GotoElement::Exec(int& p, VarMap&, Scripter&, CalcState&, std::int64_t&) {
     p = GotoIndex;
     return Operator::ReturnValue::None;
 }

@@ -17,7 +17,7 @@ public:
     int ExecType;
 
     // p is the caller's line index; returns a step result of ReturnValue.
-    virtual int Exec(int& p, VarMap& vars, IScriptCallBacker& iScriptCallBacker, CalcState& state,
+    virtual int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
                      std::int64_t& steps);
     virtual void Dispose() {}
 };
@@ -27,7 +27,7 @@ public:
     explicit CalcElement(std::unique_ptr<CalculateData> data);
     std::unique_ptr<CalculateData> Data;
 
-    int Exec(int& p, VarMap& vars, IScriptCallBacker& iScriptCallBacker, CalcState& state,
+    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
              std::int64_t& steps) override;
     void Dispose() override;
     // The answer for this line's pending call, in the state of the call that runs it.
@@ -40,7 +40,7 @@ public:
     std::unique_ptr<CalculateData> Condition;
     int EndBlockIndex;
 
-    int Exec(int& p, VarMap& vars, IScriptCallBacker& iScriptCallBacker, CalcState& state,
+    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
              std::int64_t& steps) override;
     void Dispose() override;
 };
@@ -50,7 +50,7 @@ public:
     explicit GotoElement(int gotoIndex);
     int GotoIndex;
 
-    int Exec(int& p, VarMap& vars, IScriptCallBacker& iScriptCallBacker, CalcState& state,
+    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
              std::int64_t& steps) override;
 };
 

@@ -12,8 +12,27 @@ public:
     enum class Kind : std::uint8_t { None, Float, Bool, Text, Int };
 
     Object() = default;
+    Object(const Object& o) : _Kind(o._Kind), _I(o._I) {
+        if (o._Kind == Kind::Text) _S = o._S;
+    }
+    Object(Object&& o) noexcept : _Kind(o._Kind), _I(o._I) {
+        if (o._Kind == Kind::Text) _S = std::move(o._S);
+    }
+    // Only a text copies its characters; other kinds leave the buffer for later reuse.
+    Object& operator=(const Object& o) {
+        _Kind = o._Kind;
+        _I = o._I;
+        if (o._Kind == Kind::Text) _S = o._S;
+        return *this;
+    }
+    Object& operator=(Object&& o) noexcept {
+        _Kind = o._Kind;
+        _I = o._I;
+        if (o._Kind == Kind::Text) _S.swap(o._S);
+        return *this;
+    }
     Object(float f) : _Kind(Kind::Float), _F(f) {}
-    Object(bool b) : _Kind(Kind::Bool), _B(b) {}
+    Object(bool b) : _Kind(Kind::Bool), _I(0) { _B = b; }
     Object(std::int32_t i) : _Kind(Kind::Int), _I(i) {}
     Object(std::string_view s) : _Kind(Kind::Text), _S(s) {}
     Object(const char* s) : _Kind(Kind::Text), _S(s) {}
@@ -32,16 +51,14 @@ public:
     const std::string& AsText() const { return _S; }
     std::string& TextRef() { return _S; }
 
-    void Reset() {
-        _Kind = Kind::None;
-        _S.clear();
-    }
+    void Reset() { _Kind = Kind::None; }
     void SetFloat(float f) {
         _Kind = Kind::Float;
         _F = f;
     }
     void SetBool(bool b) {
         _Kind = Kind::Bool;
+        _I = 0;
         _B = b;
     }
     void SetInt(std::int32_t i) {
@@ -67,7 +84,7 @@ private:
     union {
         float _F;
         bool _B;
-        std::int32_t _I = 0;
+        std::int32_t _I = 0;  // copied as the whole union
     };
     std::string _S;
 };

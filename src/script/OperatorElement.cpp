@@ -41,21 +41,7 @@ const char* KindName(const Object& o) {
 
 }  // namespace
 
-void OperatorElement::Apply(std::uint8_t op, Object& l, const Object& r) {
-    if (l.IsFloat() && r.IsFloat()) {
-        const float a = l.AsFloat(), b = r.AsFloat();
-        switch (op) {
-        case BinaryType::Plus: l.SetFloat(a + b); return;
-        case BinaryType::Minus: l.SetFloat(a - b); return;
-        case BinaryType::Multiply: l.SetFloat(a * b); return;
-        case BinaryType::Division: l.SetFloat(a / b); return;
-        case BinaryType::Equal: l.SetBool(a == b); return;
-        case BinaryType::Negative: l.SetBool(a != b); return;
-        case BinaryType::Greater: l.SetBool(a > b); return;
-        case BinaryType::Less: l.SetBool(a < b); return;
-        default: return;
-        }
-    }
+void OperatorElement::_ApplyMixed(std::uint8_t op, Object& l, const Object& r) {
     if (l.IsBool() || r.IsBool()) {
         if (op != BinaryType::Equal && op != BinaryType::Negative) return;
         if (!l.IsBool() || !r.IsBool()) BadOperands(op, l, r);

@@ -111,11 +111,46 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
             }
         }
         if (current) CheckTargets(*current);
+        _ResolveCalls();
     } catch (...) {
         for (auto& f : _Owned) f->Dispose();
         _Owned.clear();
         _Functions = Collections::StaticHash<std::string, FunctionElement*>(0);
         throw;
+    }
+}
+
+void Scripter::_ResolveCalls() {
+    using Value::MethodCallElement;
+    for (auto& f : _Owned)
+        for (auto& line : f->_Elements) {
+            if (line->ExecType != BinaryType::Calculate) continue;
+            for (auto& v : static_cast<Line::CalcElement&>(*line).Data->Values) {
+                if (v->Type != BinaryType::ClassMethod) continue;
+                auto& m = static_cast<MethodCallElement&>(*v);
+                if (FunctionElement* const* target = _Functions.Find(m.MethodName)) {
+                    m._Target = MethodCallElement::Target::Function;
+                    m._Func = *target;
+                } else if (m.MethodName == "sleep") {
+                    m._Target = MethodCallElement::Target::Sleep;
+                } else if (m.MethodName == "globalVar") {
+                    m._Target = MethodCallElement::Target::GlobalVar;
+                } else {
+                    m._Target = MethodCallElement::Target::Host;
+                }
+            }
+        }
+}
+
+void Scripter::_CallSite(Value::MethodCallElement& site, VarMap& vars) {
+    std::span<const Object> args = site.GetArgs(vars);
+    if (_IsPause || _Disposed) return;
+    switch (site._Target) {
+    case Value::MethodCallElement::Target::Function: _StartCall(site.MethodName, site._Func, &args); return;
+    case Value::MethodCallElement::Target::Host:
+        if (_CallBackTarget) _CallBackTarget->Call(site.MethodName, args);
+        return;
+    default: _Call(site.MethodName, &args); return;
     }
 }
 
@@ -277,7 +312,7 @@ void Scripter::_Exec() {
                 continue;
             }
             if (++steps > MAX_STEPS) throw GameException("script run over " + std::to_string(MAX_STEPS) + " steps");
-            const int r = cur->Exec(*_CallBackThis, steps);
+            const int r = cur->Exec(*this, steps);
             if (r == Operator::ReturnValue::None) continue;
             if (r == Operator::ReturnValue::Return) {
                 if (!_EndCall(cur)) break;

@@ -55,7 +55,12 @@ public:
 
     Collections::StaticHash<std::string, Object> GlobalVars;
 
+    // A call made by a script line: the same as Call with the site's evaluated arguments, with
+    // the target found at load.
+    void _CallSite(Value::MethodCallElement& site, VarMap& vars);
+
 private:
+    void _ResolveCalls();
     void _Call(const std::string& name, const std::span<const Object>* args);
     void _StartCall(const std::string& name, FunctionElement* func, const std::span<const Object>* args);
     void _Exec();

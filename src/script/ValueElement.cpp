@@ -37,12 +37,7 @@ const Object& VarElement::Undefined() {
     return undefined;
 }
 
-const Object& VarElement::GetValue(VarMap& vars) {
-    int i = Slot(vars);
-    if (i < 0) return Undefined();
-    const Object& v = vars.ValueAt(i);
-    return v.IsNone() ? Undefined() : v;
-}
+const Object& VarElement::GetValue(VarMap& vars) { return Get(vars); }
 
 void VarElement::Dispose() {
     ValueElement::Dispose();
@@ -54,10 +49,6 @@ MethodCallElement::MethodCallElement(std::string name)
 
 MethodCallElement::~MethodCallElement() = default;
 
-std::span<const Object> MethodCallElement::GetArgs(VarMap& vars) {
-    for (std::size_t i = 0; i < ArgDatas.size(); ++i) ArgDatas[i]->ExecAll(vars, _Args[i]);
-    return _Args;
-}
 
 void MethodCallElement::Dispose() {
     ValueElement::Dispose();

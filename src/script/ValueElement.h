@@ -14,6 +14,7 @@ class ByteReader;
 }
 namespace Lib::Script::Exec {
 class CalculateData;
+class FunctionElement;
 using VarMap = Collections::StaticHash<std::string, Object>;
 }  // namespace Lib::Script::Exec
 
@@ -44,11 +45,23 @@ public:
 
     // The variable's value, or the text "undefined" when it holds none.
     const Object& GetValue(VarMap& vars) override;
-    // Slot of the variable in the map, or -1.
+    // Slot of the variable in the map, or -1. The slot found last is remembered for as long as
+    // the map keeps its keys where they are, so a loop does not compare names again.
     int Slot(VarMap& vars) {
+        if (&vars == _CacheMap && vars.Epoch() == _CacheEpoch) return _Hint;
         int i = vars.IndexOf(VarName, _Hint);
-        if (i >= 0) _Hint = i;
+        if (i >= 0) {
+            _Hint = i;
+            _CacheMap = &vars;
+            _CacheEpoch = vars.Epoch();
+        }
         return i;
+    }
+    const Object& Get(VarMap& vars) {
+        int i = Slot(vars);
+        if (i < 0) return Undefined();
+        const Object& v = vars.ValueAt(i);
+        return v.IsNone() ? Undefined() : v;
     }
     void Dispose() override;
 
@@ -56,11 +69,18 @@ public:
 
 private:
     int _Hint = 0;  // where the name was found last
+    const VarMap* _CacheMap = nullptr;
+    std::uint64_t _CacheEpoch = 0;
 };
 
 class MethodCallElement : public ValueElement {
 public:
+    // What the name reaches, settled once the function table is loaded.
+    enum class Target : std::uint8_t { Host, Function, Sleep, GlobalVar };
+
     explicit MethodCallElement(std::string name);
+    Target _Target = Target::Host;
+    FunctionElement* _Func = nullptr;  // the script function, for Target::Function
     ~MethodCallElement() override;
     std::string MethodName;
     std::vector<std::unique_ptr<CalculateData>> ArgDatas;
