@@ -27,7 +27,10 @@ class StaticHash {
 public:
     explicit StaticHash(int limit) : _Datas(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
     StaticHash(const StaticHash& src) : _Datas(src._Datas.size()) { AddRange(src); }
-    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count) { src._Bump(); }
+    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count) {
+        src._Count = 0;
+        src._Bump();
+    }
     StaticHash& operator=(const StaticHash& src) {
         _Datas = src._Datas;
         _Count = src._Count;
@@ -37,6 +40,7 @@ public:
     StaticHash& operator=(StaticHash&& src) noexcept {
         _Datas = std::move(src._Datas);
         _Count = src._Count;
+        src._Count = 0;
         _Bump();
         src._Bump();
         return *this;
@@ -96,7 +100,7 @@ public:
     }
     TValue& ValueAt(int slot) { return _Datas[static_cast<std::size_t>(slot)].Value; }
     // Changes whenever a key may have left its slot, so a remembered slot index stays valid
-    // while the epoch is unchanged. Unique across all maps.
+    // while the epoch is unchanged. Each map counts from its own start.
     std::uint64_t Epoch() const { return _Epoch; }
 
     bool ContainsKey(const TKey& key) const { return Find(key) != nullptr; }
@@ -135,7 +139,11 @@ public:
     void Clear() {
         _Bump();
         for (auto& slot : _Datas)
-            if (slot.IsUse) _Free(slot);
+            if (slot.IsUse) {
+                slot.IsUse = false;
+                _ResetKeep(slot.Key);
+                _ResetKeep(slot.Value);
+            }
         _Count = 0;
     }
 
@@ -149,7 +157,8 @@ public:
     int Capacity() const { return static_cast<int>(_Datas.size()); }
 
 private:
-    void _Bump() { _Epoch = s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1; }
+    void _Bump() { ++_Epoch; }
+    static std::uint64_t _FirstEpoch() { return (s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1) << 32; }
     void _Free(StaticKeyItem<TKey, TValue>& slot) {
         _Bump();
         slot.IsUse = false;
@@ -171,7 +180,7 @@ private:
     static inline std::atomic<std::uint64_t> s_NextEpoch{0};
     std::vector<StaticKeyItem<TKey, TValue>> _Datas;
     int _Count = 0;
-    std::uint64_t _Epoch = s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::uint64_t _Epoch = _FirstEpoch();
 };
 
 }  // namespace Lib::Collections

@@ -21,6 +21,10 @@ void ExecInstance::Init(const std::string& name, FunctionElement* functionElemen
     for (std::size_t i = 0; i < args->size(); ++i) _Vars.Add(functionElement->ArgKeys[i], (*args)[i]);
 }
 
+void ExecInstance::_TooManySteps(std::int64_t maxSteps) {
+    throw Core::GameException("script run over " + std::to_string(maxSteps) + " steps");
+}
+
 Object ExecInstance::GetReturnVal() const {
     if (_LastLine && _LastLine->ExecType == BinaryType::Calculate) return _State.Value;
     return Object();

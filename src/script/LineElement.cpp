@@ -25,10 +25,13 @@ IfElement::IfElement(std::unique_ptr<CalculateData> condition, int endBlockIndex
 
 int IfElement::Exec(int& p, VarMap& vars, Scripter&, CalcState& state, std::int64_t&) {
     Condition->ExecAll(vars, state.Right);
-    if (!state.Right.IsBool())
-        throw Core::GameException(state.Right.IsNone() ? "null value [if condition]" : "invalid cast [if condition]");
+    if (!state.Right.IsBool()) _NotBool(state.Right);
     if (!state.Right.AsBool()) p = EndBlockIndex;
     return Operator::ReturnValue::None;
+}
+
+void IfElement::_NotBool(const Object& value) {
+    throw Core::GameException(value.IsNone() ? "null value [if condition]" : "invalid cast [if condition]");
 }
 
 void IfElement::Dispose() {

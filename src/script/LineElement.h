@@ -39,6 +39,7 @@ public:
     IfElement(std::unique_ptr<CalculateData> condition, int endBlockIndex);
     std::unique_ptr<CalculateData> Condition;
     int EndBlockIndex;
+    [[noreturn]] static void _NotBool(const Object& value);
 
     int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
              std::int64_t& steps) override;

@@ -307,14 +307,8 @@ void Scripter::_Exec() {
     std::int64_t steps = 0;
     try {
         while (ExecInstance* cur = _CurrentExec) {
-            if (cur->LineIndex >= cur->Func->Count) {
-                if (!_EndCall(cur)) break;
-                continue;
-            }
-            if (++steps > MAX_STEPS) throw GameException("script run over " + std::to_string(MAX_STEPS) + " steps");
-            const int r = cur->Exec(*this, steps);
-            if (r == Operator::ReturnValue::None) continue;
-            if (r == Operator::ReturnValue::Return) {
+            const int r = cur->RunLines(*this, steps, MAX_STEPS);
+            if (r != Operator::ReturnValue::CallMethod) {  // returned, or ran off its end
                 if (!_EndCall(cur)) break;
                 continue;
             }
