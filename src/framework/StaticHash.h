@@ -27,32 +27,38 @@ class StaticHash {
 public:
     explicit StaticHash(int limit) : _Datas(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
     StaticHash(const StaticHash& src) : _Datas(src._Datas.size()) { AddRange(src); }
-    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count) {
+    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count), _Used(src._Used) {
         src._Count = 0;
+        src._Used = 0;
         src._Bump();
     }
     StaticHash& operator=(const StaticHash& src) {
         _Datas = src._Datas;
         _Count = src._Count;
+        _Used = src._Used;
         _Bump();
         return *this;
     }
     StaticHash& operator=(StaticHash&& src) noexcept {
         _Datas = std::move(src._Datas);
         _Count = src._Count;
+        _Used = src._Used;
         src._Count = 0;
+        src._Used = 0;
         _Bump();
         src._Bump();
         return *this;
     }
 
     TValue& Add(const TKey& key, const TValue& item) {
-        for (auto& slot : _Datas) {
+        for (std::size_t i = 0; i < _Datas.size(); ++i) {
+            auto& slot = _Datas[i];
             if (!slot.IsUse) {
                 slot.IsUse = true;
                 slot.Key = key;
                 slot.Value = item;
                 ++_Count;
+                if (i >= _Used) _Used = i + 1;
                 return slot.Value;
             }
             if (slot.Key == key) {
@@ -134,17 +140,21 @@ public:
             _Datas[i] = src._Datas[i];
             if (src._Datas[i].IsUse) ++_Count;
         }
+        if (src._Datas.size() > _Used) _Used = src._Datas.size();
     }
 
     void Clear() {
         _Bump();
-        for (auto& slot : _Datas)
+        for (std::size_t i = 0; i < _Used; ++i) {
+            auto& slot = _Datas[i];
             if (slot.IsUse) {
                 slot.IsUse = false;
                 _ResetKeep(slot.Key);
                 _ResetKeep(slot.Value);
             }
+        }
         _Count = 0;
+        _Used = 0;
     }
 
     void Dispose() {
@@ -180,6 +190,7 @@ private:
     static inline std::atomic<std::uint64_t> s_NextEpoch{0};
     std::vector<StaticKeyItem<TKey, TValue>> _Datas;
     int _Count = 0;
+    std::size_t _Used = 0;  // no slot at or past this index is in use
     std::uint64_t _Epoch = _FirstEpoch();
 };
 
