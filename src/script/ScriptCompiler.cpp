@@ -331,6 +331,7 @@ Lines _SplitExecLine(std::string_view body, std::string_view func, std::uint64_t
             continue;
         }
         if (StartsWith(t, "if(")) {
+            if (!RegHelper::If(t)) BlockExpected(func, i, t);  // text after the condition
             RequireBlock(lines, func, i, i + 1);
             int e = _GetEndBlockIndex(lines, i + 1);
             if (e + 1 < static_cast<int>(lines.size()) && lines[e + 1].text == "else") {
@@ -365,6 +366,7 @@ Lines _SplitExecLine(std::string_view body, std::string_view func, std::uint64_t
             continue;
         }
         if (t.size() >= 6 && StartsWith(t, "while(")) {
+            if (!EndsWith(t, ")")) BlockExpected(func, i, t);
             RequireBlock(lines, func, i, i + 1);
             lines.erase(lines.begin() + i);
             int e = _GetEndBlockIndex(lines, i);
@@ -614,21 +616,21 @@ void _WriteCalculate(std::string_view text, ByteWriter& w, CalcContext& ctx) {
     w.Byte(BinaryType::EndCalc);
 }
 
+// The target of a "break": the closing "}" of the innermost loop around it.
+int _GetLoopIndex(const Lines& lines, int i) {
+    if (lines[i].loop >= 0)
+        for (int j = i; j < static_cast<int>(lines.size()); ++j)
+            if (lines[j].breakOf == lines[i].loop) return j;
+    throw GameException("_GetLoopIndex not found " + std::to_string(i));
+}
+
 void _ParseLine(const Lines& lines, int i, ByteWriter& w, CalcContext& ctx) {
     const std::string& t = lines[i].text;
     ctx.line = i;
     ctx.allowCalls = true;
     if (t == "break") {
-        int target = -1;
-        if (lines[i].loop >= 0)
-            for (int j = i; j < static_cast<int>(lines.size()); ++j)
-                if (lines[j].breakOf == lines[i].loop) {
-                    target = j;
-                    break;
-                }
-        if (target < 0) throw GameException("_GetLoopIndex not found " + std::to_string(i));
         w.Byte(BinaryType::Goto);
-        w.Int32(target);
+        w.Int32(_GetLoopIndex(lines, i));
         return;
     }
     if (t.size() >= 6 && StartsWith(t, "goto ")) {
@@ -665,28 +667,19 @@ std::string _Prepare(std::string_view src, std::uint64_t& seed) {
     return code;
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> ScriptCompiler::Compile(std::string_view source, std::string& compileCode,
-                                                                 std::string& errorStr, bool& is_error) {
-    std::uint64_t seed = 0x5eed5eed12345678ull;
-    compileCode.clear();
-    errorStr.clear();
-    is_error = false;
-    const std::string code = _Prepare(source, seed);
-
+// Writes every function of the prepared text; false when a line fails the check.
+bool _ParseCode(const std::string& code, ByteWriter& w, std::string& listing, std::string& errorStr,
+                std::uint64_t& seed) {
     const auto functions = RegHelper::Function(code);
-    if (functions.size() > static_cast<std::size_t>(MAX_FUNCTIONS))
+    if (functions.size() > static_cast<std::size_t>(ScriptCompiler::MAX_FUNCTIONS))
         throw GameException("too many functions [" + std::to_string(functions.size()) + "]");
-    ByteWriter w;
     w.Byte(static_cast<std::uint8_t>(functions.size()));
-    std::string listing;
     for (const auto& f : functions) {
         std::string name(f.Name);
         listing += "function " + name + "\r\n";
         std::string_view body = _GetFunctionCode(code, f.BraceEnd);
         auto params = _CreateArgsList(f.Params);
-        if (params.size() > static_cast<std::size_t>(MAX_PARAMETERS))
+        if (params.size() > static_cast<std::size_t>(ScriptCompiler::MAX_PARAMETERS))
             throw GameException("function " + name + " too many parameters [" + std::to_string(params.size()) + "]");
         w.Byte(BinaryType::Function);
         w.String(name);
@@ -698,9 +691,7 @@ std::optional<std::vector<std::uint8_t>> ScriptCompiler::Compile(std::string_vie
         std::string err = _CheckLine(lines);
         if (!err.empty()) {
             errorStr = "function " + name + "\r\n" + err;
-            is_error = true;
-            compileCode = std::move(listing);
-            return std::nullopt;
+            return false;
         }
         CalcContext ctx{seed, true, name, 0};
         for (int i = 0; i < static_cast<int>(lines.size()); ++i) _ParseLine(lines, i, w, ctx);
@@ -708,7 +699,27 @@ std::optional<std::vector<std::uint8_t>> ScriptCompiler::Compile(std::string_vie
         w.Byte(BinaryType::EndFunc);
     }
     w.Byte(BinaryType::EndAll);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ScriptCompiler::Compile(std::string_view source, std::string& compileCode,
+                                                                 std::string& errorStr, bool& is_error) {
+    std::uint64_t seed = 0x5eed5eed12345678ull;
+    compileCode.clear();
+    errorStr.clear();
+    is_error = false;
+    const std::string code = _Prepare(source, seed);
+
+    ByteWriter w;
+    std::string listing;
+    const bool ok = _ParseCode(code, w, listing, errorStr, seed);
     compileCode = std::move(listing);
+    if (!ok) {
+        is_error = true;
+        return std::nullopt;
+    }
     return std::move(w.bytes);
 }
 

@@ -132,6 +132,8 @@ TEST(ScriptCompiler, RequiresBlocksAfterHeads) {
         {"function f(){while(a)x();}", "function f line:0 block expected [while(a)x()]"},
         {"function f(){for(i=0;i<3;i++)x();}", "function f line:0 block expected [for(i=0]"},
         {"function f(){if(a){x();}else;}", "function f line:4 block expected [else]"},
+        {"function f(){if(a)b{x();}}", "function f line:0 block expected [if(a)b]"},
+        {"function f(){while(a)b{x();}}", "function f line:0 block expected [while(a)b]"},
     };
     for (const auto& c : cases) EXPECT_EQ(CompileThrows(c.script), c.message) << c.script;
 }

@@ -319,7 +319,9 @@ TEST(Scripter, CallStartsScriptFunctionsAndOtherwiseReachesTheHost) {
 
 TEST(Scripter, UnknownFunctionsAndStrayAnswersAreHarmless) {
     Engine::Log::BeginCapture();
-    Loaded l("function t(){ a(); }");
+    Loaded l("function t(){ a(); } function p(x){ out(x); }");
+    l.s.Exec("p");  // started without arguments: the parameter is unset
+    EXPECT_EQ(Text(l.LastOut()), "undefined");
     l.s.Exec("missing");
     l.s.Resume(Object(1.0f));
     EXPECT_TRUE(Engine::Log::Contains("missing", Engine::LogLevel::Warning));
@@ -354,4 +356,20 @@ TEST(Scripter, DisposeReleasesEverything) {
     l.s.Resume(Object());
     l.s.Exec("t");
     EXPECT_EQ(l.host.calls.size(), 1u);
+}
+
+TEST(Scripter, RemembersNoVariableSlotAcrossCalls) {
+    // The same names land in different slots from one call to the next, and in recursion two
+    // calls of one function alternate; every read must still find its own call's variable.
+    Loaded l(
+        "function g(flag){ if(flag){ a=1; b=2; } else { b=3; a=4; } out(a); out(b); }"
+        "function r(n){ v=n; if(n>0){ w=r(n-1); } out(v); return v; }");
+    const Object yes[] = {Object(true)}, no[] = {Object(false)}, two[] = {Object(2.0f)};
+    l.s.Exec("g", yes);
+    l.s.Exec("g", no);
+    l.s.Exec("g", yes);
+    l.s.Exec("r", two);
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"1", "2", "4", "3", "1", "2", "0", "1", "2"}));
 }
