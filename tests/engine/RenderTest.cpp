@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareSurface.h"
+#include "engine/render/WindowBackend.h"
 #include "support/TestFixture.h"
 
 using namespace Engine;
@@ -144,6 +145,45 @@ TEST(RenderWrap, ShiftIntoFirstCellKeepsTheCellOfTheMinimum) {
             EXPECT_NEAR(got[k].y, c.out[k].y, 1e-5f);
         }
     }
+}
+
+// A triangle over several wrapped cells is cut along the cell lines: the pieces cover the same
+// area, each lies inside one cell, and each point keeps its texel.
+TEST(RenderWrap, SplitIntoCellsCoversTheTriangleCellByCell) {
+    auto area = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+        return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+    };
+    struct Case {
+        ScreenVertex a, b, c;
+        size_t minPieces;
+    } cases[] = {
+        {{0, 0, {0, 0}, {}}, {400, 0, {4, 0}, {}}, {400, 100, {4, 1}, {}}, 4},         // a floor, 4 cells wide
+        {{0, 0, {-0.5f, 2.2f}, {}}, {100, 0, {1.5f, -0.7f}, {}}, {0, 80, {0.3f, 0.9f}, {}}, 6},
+        {{0, 0, {1.2f, 0}, {}}, {10, 0, {1.4f, 0}, {}}, {10, 10, {1.4f, 1}, {}}, 1},    // one cell: shifted only
+    };
+    for (auto& c : cases) {
+        std::vector<ScreenVertex> out;
+        SplitIntoCells(c.a, c.b, c.c, out);
+        ASSERT_EQ(out.size() % 3, 0u);
+        EXPECT_GE(out.size() / 3, c.minPieces);
+        float total = 0;
+        for (size_t i = 0; i < out.size(); i += 3) {
+            total += area(out[i], out[i + 1], out[i + 2]);
+            for (size_t k = i; k < i + 3; ++k) {
+                EXPECT_GE(out[k].uv.x, 0);
+                EXPECT_LE(out[k].uv.x, 1);
+                EXPECT_GE(out[k].uv.y, 0);
+                EXPECT_LE(out[k].uv.y, 1);
+            }
+        }
+        EXPECT_NEAR(total, area(c.a, c.b, c.c), 1e-2f);
+    }
+    // The one-cell case is the plain shift.
+    std::vector<ScreenVertex> out;
+    SplitIntoCells(cases[2].a, cases[2].b, cases[2].c, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_NEAR(out[0].uv.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(out[2].uv.x, 0.4f, 1e-5f);
 }
 
 TEST_F(RenderTest, DrawOrderFollowsViewDepthThenCreation) {
@@ -317,4 +357,34 @@ TEST_F(RenderTest, DemoSceneMatchesGoldenImage) {
         surface->SavePng(actual);
         FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
     }
+}
+
+// The window back end (SDL_RenderGeometry, on SDL's off-screen video driver) draws the demo scene
+// as the software surface does.
+TEST_F(RenderTest, WindowBackendMatchesTheSoftwareSurface) {
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = WindowBackend::Open(W, H, "test");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!window) GTEST_SKIP() << "no off-screen video driver";
+    DemoScene::Build();
+    Frames(5);
+    const std::vector<uint8_t> soft = surface->Pixels();
+    WindowBackend* win = window.get();
+    Render::SetBackend(std::move(window));
+    ASSERT_EQ(Screen::Width(), W);
+    Render::RenderCameras();
+    const std::vector<uint8_t> shown = win->ReadPixels();
+    ASSERT_EQ(shown.size(), soft.size());
+    int off = 0;
+    for (size_t i = 0; i < soft.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(soft[i + k]) - int(shown[i + k])));
+        if (d > 12) ++off;
+    }
+    EXPECT_LT(off, W * H / 100) << "pixels that differ";
 }

@@ -59,6 +59,11 @@ public:
 // SDL cannot wrap texture coordinates: shift a triangle's UVs by the whole-number floor of their
 // minimum, which is exact for a triangle that lies inside one wrapped cell.
 void ShiftIntoFirstCell(Vector2& a, Vector2& b, Vector2& c);
+// The same for any triangle: one that spans several cells is first cut along the whole-number
+// u and v lines, so every piece lies in one cell. Appends the pieces (three vertices each) with
+// UVs in 0..1.
+void SplitIntoCells(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                    std::vector<ScreenVertex>& out);
 
 // Draws nothing.
 class NullRenderBackend : public RenderBackend {
