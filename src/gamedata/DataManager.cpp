@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/content/Resources.h"
+#include "engine/content/Xml.h"
 #include "engine/core/Log.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
@@ -704,12 +705,8 @@ std::shared_ptr<Chraracter::AI::AIElement> DataManager::_GetAI(pugi::xml_node el
 
 std::shared_ptr<Chraracter::AI::AIElement> DataManager::GetAI(const std::string& data) {
     FileScope file("AI text");
-    pugi::xml_document doc;
-    pugi::xml_parse_result result = doc.load_string(data.c_str(), pugi::parse_default | pugi::parse_comments);
-    if (!result) {
-        throw GameException("AI text (offset " + std::to_string(result.offset) + "): " + result.description());
-    }
-    return _GetAI(doc.document_element());
+    auto doc = Engine::Xml::Parse(data, "AI text");
+    return _GetAI(doc->document_element());
 }
 
 // ---- action factory

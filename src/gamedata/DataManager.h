@@ -11,6 +11,7 @@
 
 #include "actions/IAction.h"
 #include "framework/HideValue.h"
+#include "framework/IntCalculator.h"
 #include "framework/StaticHash.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/GameLevelStatus.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/HideValue.h"
+#include "framework/IntCalculator.h"
 
 namespace Chraracter {
 
