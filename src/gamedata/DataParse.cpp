@@ -144,7 +144,14 @@ void Fail(pugi::xml_node node, const std::string& what) {
     throw GameException(message + ": " + what);
 }
 
-static std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+static std::string Quote(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.push_back('"');
+    quoted.append(text);
+    quoted.push_back('"');
+    return quoted;
+}
 
 int ToInt(pugi::xml_node where, std::string_view text) {
     if (auto v = TryInt(text)) return *v;
