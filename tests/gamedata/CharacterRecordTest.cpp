@@ -385,3 +385,22 @@ TEST_F(MotionTest, MissingFileIsNullOtherErrorsRaise) {
     Put("data/mot/t_none", "<m/>");
     EXPECT_NE(DataManager::GetMotionStatus("t_none"), nullptr);
 }
+
+TEST_F(StatusTest, ReaderTakesEntriesAsTheyComeAndRaisesForTheSlotReader) {
+    Put("data/equip/t_w1", "<e><Type>weapon</Type></e>");
+    Put("data/equip/t_w2", "<e><Type>weapon</Type></e>");
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<player><Equip><a>t_w1</a><b>t_w2</b></Equip></player>"));
+    auto s = DataManager::_GetStatus("slot", doc.child("player"));
+    ASSERT_EQ(s->Equips.size(), 2u);  // two weapons, both listed
+    EXPECT_EQ(s->Key, "slot");
+
+    pugi::xml_document bad;
+    ASSERT_TRUE(bad.load_string("<player><Type>Hero</Type></player>"));
+    try {
+        DataManager::_GetStatus("slot", bad.child("player"));
+        FAIL();
+    } catch (const Core::GameException& e) {
+        EXPECT_STREQ(e.what(), "Chr.Type Hero unknown!");
+    }
+}
