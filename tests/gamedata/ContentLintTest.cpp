@@ -2,7 +2,6 @@
 // message table for every key the game's code uses. Failures name the file and the key.
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -59,15 +58,19 @@ std::string Key(const std::string& path, const std::string& folder) { return pat
 // Message keys written literally in the game's sources: GetMsg("key").
 std::set<std::string> KeysInSources() {
     std::set<std::string> keys;
-    const std::regex call(R"re(GetMsg\(\s*"([^"]+)"\s*\))re");
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(TESS_SOURCE_DIR) / "src")) {
         auto ext = entry.path().extension();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         std::ifstream in(entry.path());
         std::stringstream text;
         text << in.rdbuf();
-        std::string s = text.str();
-        for (std::sregex_iterator it(s.begin(), s.end(), call), end; it != end; ++it) keys.insert((*it)[1]);
+        const std::string s = text.str();
+        const std::string call = "GetMsg(\"";
+        for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1)) {
+            size_t start = at + call.size();
+            size_t end = s.find('"', start);
+            if (end != std::string::npos && s.compare(end, 2, "\")") == 0) keys.insert(s.substr(start, end - start));
+        }
     }
     return keys;
 }
