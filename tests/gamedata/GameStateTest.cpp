@@ -57,6 +57,15 @@ TEST_F(GameStateTest, InitLeavesANewRunState) {
     EXPECT_EQ(DataManager::LevelUpCountRate, 1);
 }
 
+TEST_F(GameStateTest, GameVariablesHoldTwoHundred) {
+    ASSERT_TRUE(DataManager::Vars);
+    EXPECT_EQ(DataManager::Vars->Capacity(), 200);
+    for (int i = 0; i < 200; ++i) DataManager::Vars->Add("v" + std::to_string(i), "1");
+    EXPECT_ANY_THROW(DataManager::Vars->Add("one_too_many", "1"));
+    DataManager::Reset();
+    EXPECT_EQ(DataManager::Vars->Count(), 0);
+}
+
 TEST_F(GameStateTest, ResetKeepsMapsMessagesAndSystemTable) {
     Put("data/map/t_map", "<m><model>a</model></m>");
     Put("data/stage/t_st", "<s/>");
