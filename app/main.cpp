@@ -1,2 +1,114 @@
+// tessaline: picks the back ends, registers the scenes and runs the frame loop.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "engine/core/Log.h"
-int main() { Engine::Log::Info("tessaline"); return 0; }
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/runtime/Runtime.h"
+
+namespace {
+
+const char* USAGE =
+    "usage: tessaline [options]\n"
+    "  --headless            no window; draw into a software surface\n"
+    "  --frames N            stop after N frames\n"
+    "  --fixed-step S        advance time by S seconds a frame (default: the real clock)\n"
+    "  --touches FILE        replay touches from FILE (see docs/touches.md)\n"
+    "  --screenshot FILE[@F] write a PNG of frame F (default: the last frame)\n"
+    "  --content DIR         resource root (default: the installed content folder)\n"
+    "  --data-dir DIR        where saves go (default: the platform's data folder)\n"
+    "  --seed N              seed of the random source\n"
+    "  --help                this text\n";
+
+struct Args {
+    bool headless = false;
+    long frames = -1;
+    float fixedStep = 0;
+    std::string touches, screenshot, content = TESS_CONTENT_DIR, dataDir;
+    long screenshotFrame = -1;
+    unsigned seed = 0;
+};
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool Parse(int argc, char** argv, Args& a) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view f = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tessaline: %s needs a value\n", argv[i]);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (f == "--help" || f == "-h") {
+            std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else if (f == "--headless") {
+            a.headless = true;
+        } else if (f == "--frames") {
+            if (!value(v) || !ParseNumber(v, a.frames) || a.frames < 0) return false;
+        } else if (f == "--fixed-step") {
+            if (!value(v) || !ParseNumber(v, a.fixedStep) || !(a.fixedStep > 0)) return false;
+        } else if (f == "--touches") {
+            if (!value(v)) return false;
+            a.touches = v;
+        } else if (f == "--screenshot") {
+            if (!value(v)) return false;
+            auto at = v.rfind('@');
+            if (at != std::string_view::npos) {
+                if (!ParseNumber(v.substr(at + 1), a.screenshotFrame)) return false;
+                v = v.substr(0, at);
+            }
+            a.screenshot = v;
+        } else if (f == "--content") {
+            if (!value(v)) return false;
+            a.content = v;
+        } else if (f == "--data-dir") {
+            if (!value(v)) return false;
+            a.dataDir = v;
+        } else if (f == "--seed") {
+            if (!value(v) || !ParseNumber(v, a.seed)) return false;
+        } else {
+            std::fprintf(stderr, "tessaline: unknown option %s\n", argv[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args args;
+    if (!Parse(argc, argv, args)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    Engine::RuntimeOptions opt;
+    opt.video = args.headless ? Engine::Backend::Software : Engine::Backend::Window;
+    opt.audio = !args.headless;
+    opt.realHttp = true;
+    opt.contentRoot = args.content;
+    opt.dataDir = args.dataDir;
+    opt.fixedStep = args.fixedStep > 0 ? args.fixedStep : (args.headless ? 1.0f / 60.0f : 0.0f);
+    opt.seed = args.seed;
+    Engine::Runtime::Init(opt);
+
+    for (long frame = 1; args.frames < 0 || frame <= args.frames; ++frame) {
+        Engine::World::Frame();
+        if (args.frames < 0 && args.headless) break;  // headless needs --frames
+    }
+    Engine::Runtime::Shutdown();
+    return 0;
+}

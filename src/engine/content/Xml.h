@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+
+namespace Engine::Xml {
+
+// Parses XML text; comments are kept as nodes, whitespace-only text is dropped.
+// Throws ResourceError naming the source and the offset on malformed text.
+std::shared_ptr<pugi::xml_document> Parse(std::string_view text, std::string_view sourceName);
+
+// The name without its namespace prefix; "#comment" for comments, "#text" for text.
+std::string_view LocalName(const pugi::xml_node& node);
+
+// All descendant text, untrimmed.
+std::string InnerText(const pugi::xml_node& node);
+
+// The node (or, for a document, its children) as indented XML without a declaration.
+std::string WriteFragment(const pugi::xml_node& node);
+
+}  // namespace Engine::Xml

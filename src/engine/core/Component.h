@@ -1,0 +1,64 @@
+#pragma once
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace Engine {
+
+class Routine;
+class SceneObject;
+class Transform;
+struct RoutineState;
+
+// Behaviour attached to a scene object; the engine calls its hooks (see World::Frame).
+class Component : public Trackable {
+public:
+    Component() = default;
+    ~Component() override;
+
+    SceneObject& Object() const { return *object_; }
+    SceneObject* ObjectPtr() const { return object_; }
+    Transform& transform() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool e) { enabled_ = e; }
+    // Enabled, its object active and not destroyed.
+    bool IsActiveAndEnabled() const;
+    bool Started() const { return started_; }
+
+    // Runs the routine's first step now; later steps resume in the frame's step phase.
+    // Routines keep running while this component is disabled and end with it.
+    void StartRoutine(Routine routine);
+    void StopAllRoutines();
+    int RunningRoutines() const;
+
+    // Removes this component at frame end (OnDestroy runs then).
+    static void Destroy(Component* c);
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnGUI() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnDestroy() {}
+    virtual bool HasFixedUpdate() const { return false; }
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool started_ = false;
+    bool removed_ = false;
+    bool destroyedHookRan_ = false;
+    uint64_t order_ = 0;
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,229 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace Engine {
+namespace {
+struct WorldState {
+    std::vector<std::unique_ptr<SceneObject>> owned;
+    std::vector<SceneObject*> objects;
+    std::vector<Component*> components;  // creation order
+    std::vector<std::pair<FramePhase, std::function<void()>>> phases;
+    bool dirty = false;
+    uint64_t nextOrder = 0;
+    float fixedAccumulator = 0;
+    bool clockStarted = false;
+    std::chrono::steady_clock::time_point lastFrame;
+};
+WorldState& W() {
+    static WorldState w;
+    return w;
+}
+
+void RunPhase(FramePhase phase) {
+    auto& phases = W().phases;
+    for (size_t i = 0; i < phases.size(); ++i)
+        if (phases[i].first == phase) {
+            auto fn = phases[i].second;
+            World::Guard("frame", fn);
+        }
+}
+
+bool RoutineReady(const RoutineState& s) {
+    return Time::FrameCount() >= s.resumeFrame && Time::TimeSinceStart() >= s.resumeAt;
+}
+
+// Steps a routine (or the innermost routine it awaits) if its wait is over.
+void StepRoutine(RoutineState& s) {
+    if (s.done || s.stopped) return;
+    if (s.waitingOn) {
+        auto child = s.waitingOn;
+        StepRoutine(*child);
+        if (!child->done && !child->stopped) return;
+        s.waitingOn = nullptr;
+        ResumeRoutine(s);
+        return;
+    }
+    if (RoutineReady(s)) ResumeRoutine(s);
+}
+
+}  // namespace
+
+void World::_RunRoutines() {
+    auto& comps = W().components;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (c->removed_) continue;
+        auto& list = c->routines_;
+        for (size_t j = 0; j < list.size(); ++j) {
+            auto state = list[j];  // kept alive while it runs
+            World::Guard("routine", [&] { StepRoutine(*state); });
+            if (c->removed_) break;
+        }
+        std::erase_if(c->routines_, [](const std::shared_ptr<RoutineState>& r) {
+            return (r->done || r->stopped) && !r->running;
+        });
+    }
+}
+
+// Component internals are reached through friendship.
+void World::Frame() {
+    float dt;
+    auto now = std::chrono::steady_clock::now();
+    if (Time::FixedStep() > 0) {
+        dt = Time::FixedStep();
+    } else {
+        dt = W().clockStarted ? std::chrono::duration<float>(now - W().lastFrame).count() : 1.0f / 60.0f;
+    }
+    W().clockStarted = true;
+    W().lastFrame = now;
+    Frame(dt);
+}
+
+void World::Frame(float unscaledDelta) {
+    auto& w = W();
+    // 1. input, time
+    RunPhase(FramePhase::Input);
+    Time::_BeginFrame(unscaledDelta);
+
+    // 2. fixed steps
+    w.fixedAccumulator += Time::DeltaTime();
+    while (w.fixedAccumulator >= Time::FixedDeltaTime()) {
+        w.fixedAccumulator -= Time::FixedDeltaTime();
+        for (size_t i = 0; i < w.components.size(); ++i) {
+            Component* c = w.components[i];
+            if (c->started_ && c->HasFixedUpdate() && c->IsActiveAndEnabled())
+                Guard("FixedUpdate", [&] { c->FixedUpdate(); });
+        }
+    }
+
+    // 3. Start of components added since the last frame
+    for (size_t i = 0; i < w.components.size(); ++i) {
+        Component* c = w.components[i];
+        if (!c->started_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            Guard("Start", [&] { c->Start(); });
+        }
+    }
+
+    // 4. Update, in creation order
+    for (size_t i = 0; i < w.components.size(); ++i) {
+        Component* c = w.components[i];
+        if (c->started_ && c->IsActiveAndEnabled()) Guard("Update", [&] { c->Update(); });
+    }
+
+    // 5. routines
+    _RunRoutines();
+
+    // 6. animation, particles
+    RunPhase(FramePhase::Animate);
+
+    // 7. cameras, then labels
+    RunPhase(FramePhase::Render);
+    RunPhase(FramePhase::BeginGUI);
+    for (size_t i = 0; i < w.components.size(); ++i) {
+        Component* c = w.components[i];
+        if (c->started_ && c->IsActiveAndEnabled()) Guard("OnGUI", [&] { c->OnGUI(); });
+    }
+    RunPhase(FramePhase::EndGUI);
+    RunPhase(FramePhase::Present);
+
+    // 8. frees and the scene switch
+    FreeDestroyed();
+    SceneManager::_ApplyPending();
+    RunPhase(FramePhase::EndFrame);
+}
+
+void World::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Frame();
+}
+
+void World::FreeDestroyed() {
+    auto& w = W();
+    // Several rounds: an OnDestroy hook may destroy more.
+    for (int round = 0; w.dirty && round < 64; ++round) {
+        w.dirty = false;
+        std::vector<Component*> dying;
+        for (auto* c : w.components)
+            if (c->removed_ && !c->destroyedHookRan_) dying.push_back(c);
+        for (auto* c : dying) {
+            c->destroyedHookRan_ = true;
+            Guard("OnDestroy", [&] { c->OnDestroy(); });
+        }
+        if (w.dirty) continue;  // hooks destroyed more: run their hooks before freeing
+        std::erase_if(w.components, [](Component* c) { return c->removed_; });
+        // components removed on their own (the object lives on)
+        for (auto* o : w.objects)
+            if (!o->destroyed_)
+                std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
+        std::erase_if(w.objects, [](SceneObject* o) { return o->destroyed_; });
+        // children before parents is not needed: destructors unlink both ways
+        std::vector<std::unique_ptr<SceneObject>> freed;
+        for (auto& o : w.owned)
+            if (o->destroyed_) freed.push_back(std::move(o));
+        std::erase_if(w.owned, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+        freed.clear();
+    }
+}
+
+void World::Reset() {
+    auto& w = W();
+    for (auto* o : w.objects) SceneObject::Destroy(o);
+    FreeDestroyed();
+    w.owned.clear();
+    w.objects.clear();
+    w.components.clear();
+    w.phases.clear();
+    w.dirty = false;
+    w.fixedAccumulator = 0;
+    w.clockStarted = false;
+    SceneManager::Reset();
+}
+
+void World::AddPhase(FramePhase phase, std::function<void()> fn) { W().phases.emplace_back(phase, std::move(fn)); }
+
+void World::ReportException(std::string_view where, std::exception_ptr e) {
+    std::string msg;
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        msg = ex.what();
+    } catch (...) {
+        msg = "unknown exception";
+    }
+    (void)where;
+    Log::Error(msg);
+}
+
+const std::vector<SceneObject*>& World::Objects() { return W().objects; }
+int World::ObjectCount() { return static_cast<int>(W().objects.size()); }
+
+void World::ApplicationPause(bool paused) {
+    auto& comps = W().components;
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i];
+        if (!c->removed_) Guard("OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+void World::_Register(std::unique_ptr<SceneObject> obj) {
+    W().objects.push_back(obj.get());
+    W().owned.push_back(std::move(obj));
+}
+
+void World::_RegisterComponent(Component* c) {
+    c->order_ = W().nextOrder++;
+    W().components.push_back(c);
+}
+
+void World::_MarkDirty() { W().dirty = true; }
+
+}  // namespace Engine

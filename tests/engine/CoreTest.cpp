@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Event.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
+#include "support/TestFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;
+
+struct Traced : Component {
+    std::string id;
+    explicit Traced(std::string n = "c") : id(std::move(n)) {}
+    void Awake() override { g_trace->push_back(id + ".Awake"); }
+    void Start() override { g_trace->push_back(id + ".Start"); }
+    void Update() override { g_trace->push_back(id + ".Update"); }
+    void OnDestroy() override { g_trace->push_back(id + ".OnDestroy"); }
+};
+
+class CoreTest : public TessTest {
+protected:
+    std::vector<std::string> trace;
+    void SetUp() override {
+        TessTest::SetUp();
+        g_trace = &trace;
+    }
+    void TearDown() override {
+        TessTest::TearDown();
+        g_trace = nullptr;
+    }
+    int Count(const std::string& s) const { return static_cast<int>(std::count(trace.begin(), trace.end(), s)); }
+};
+
+TEST_F(CoreTest, HookOrderStartBeforeFirstUpdateDestroyAtFrameEnd) {
+    auto* obj = SceneObject::Create("a");
+    obj->AddComponent<Traced>("a");
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake"}));
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Awake", "a.Start", "a.Update"}));
+
+    // Destroy from inside a frame: inactive at once, freed at frame end.
+    struct Killer : Component {
+        SceneObject* victim;
+        explicit Killer(SceneObject* v) : victim(v) {}
+        void Update() override {
+            SceneObject::Destroy(victim);
+            EXPECT_FALSE(victim->ActiveInHierarchy());
+            EXPECT_EQ(g_trace->back(), "a.Update");
+        }
+    };
+    trace.clear();
+    SceneObject::Create("k")->AddComponent<Killer>(obj);
+    Frames(1);
+    // a updated before the killer was created; the killer's Start and Update run this frame
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.Update", "a.OnDestroy"}));
+    EXPECT_EQ(SceneObject::Find("a"), nullptr);
+}
+
+TEST_F(CoreTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            SceneObject::Create("late")->AddComponent<Traced>("late");
+        }
+    };
+    SceneObject::Create("s")->AddComponent<Spawner>();
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"late.Awake"}));
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"late.Awake", "late.Start", "late.Update"}));
+}
+
+TEST_F(CoreTest, SceneSwitchDestroysWhatIsNotKeptBeforeNewStart) {
+    SceneManager::Register("one", [] { SceneObject::Create("one")->AddComponent<Traced>("one"); });
+    SceneManager::Register("two", [] { SceneObject::Create("two")->AddComponent<Traced>("two"); });
+    auto* kept = SceneObject::Create("kept");
+    kept->AddComponent<Traced>("kept");
+    auto* child = SceneObject::Create("child", &kept->transform());
+    SceneObject::DontDestroyOnLoad(child);  // keeps the whole root
+    SceneManager::LoadLevelNow("one");
+    Frames(1);
+    trace.clear();
+    SceneManager::LoadLevel("two");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "one");  // deferred
+    Frames(1);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "two");
+    EXPECT_EQ(trace, (std::vector<std::string>{"kept.Update", "one.Update", "one.OnDestroy", "two.Awake"}));
+    Frames(1);
+    EXPECT_EQ(Count("two.Start"), 1);
+    EXPECT_NE(SceneObject::Find("kept"), nullptr);
+    EXPECT_NE(SceneObject::Find("child"), nullptr);
+    EXPECT_EQ(SceneObject::Find("one"), nullptr);
+}
+
+TEST_F(CoreTest, RefReadsEmptyAfterDestroy) {
+    auto* obj = SceneObject::Create("x");
+    auto* comp = obj->AddComponent<Traced>("x");
+    Ref<SceneObject> ro(obj);
+    Ref<Traced> rc(comp);
+    EXPECT_TRUE(ro);
+    EXPECT_EQ(rc.Get(), comp);
+    SceneObject::Destroy(obj);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    Frames(1);
+    EXPECT_EQ(ro.Get(), nullptr);
+    EXPECT_EQ(World::ObjectCount(), 0);
+}
+
+TEST_F(CoreTest, ExceptionInHookIsLoggedAndFrameGoesOn) {
+    struct Thrower : Component {
+        void Update() override { throw std::runtime_error("boom in update"); }
+    };
+    ExpectError("boom in update");
+    SceneObject::Create("t")->AddComponent<Thrower>();
+    SceneObject::Create("a")->AddComponent<Traced>("a");
+    Frames(2);
+    EXPECT_EQ(Count("a.Update"), 2);
+}
+
+// Step sequences wait scaled time; a time scale of 0.05 stretches a 0.1 s wait to 2 real seconds.
+TEST_F(CoreTest, RoutineWaitsScaledTime) {
+    struct Host : Component {
+        std::vector<int> marks;
+        Routine Run() {
+            marks.push_back(Time::FrameCount());
+            co_await Wait(0.1f);
+            marks.push_back(Time::FrameCount());
+            co_await NextFrame();
+            marks.push_back(Time::FrameCount());
+        }
+    };
+    auto* host = SceneObject::Create("h")->AddComponent<Host>();
+    Time::SetTimeScale(0.05f);
+    Frames(1);
+    host->StartRoutine(host->Run());
+    ASSERT_EQ(host->marks.size(), 1u);  // the first step runs inside the start call
+    EXPECT_EQ(host->marks[0], 1);
+    host->SetEnabled(false);  // routines go on while the host is disabled
+    Frames(200);
+    ASSERT_EQ(host->marks.size(), 3u);
+    // 0.1 s of scaled time at 1/64 s * 0.05 per frame = 128 frames
+    EXPECT_GE(host->marks[1], 1 + 128);
+    EXPECT_LE(host->marks[1], 1 + 129);
+    EXPECT_EQ(host->marks[2], host->marks[1] + 1);
+}
+
+TEST_F(CoreTest, RoutinesDieWithTheirHost) {
+    struct Host : Component {
+        int steps = 0;
+        Routine Loop() {
+            for (;;) {
+                ++steps;
+                co_await NextFrame();
+            }
+        }
+    };
+    auto* obj = SceneObject::Create("h");
+    auto* host = obj->AddComponent<Host>();
+    host->StartRoutine(host->Loop());
+    Frames(3);
+    EXPECT_EQ(host->steps, 4);
+    SceneObject::Destroy(obj);
+    Frames(2);  // no crash, nothing resumes
+    EXPECT_EQ(World::ObjectCount(), 0);
+}
+
+TEST_F(CoreTest, NestedRoutineResumesParentWhenDone) {
+    struct Host : Component {
+        std::vector<std::string> log;
+        Routine Inner() {
+            log.push_back("inner1");
+            co_await Wait(0.05f);
+            log.push_back("inner2");
+        }
+        Routine Outer() {
+            log.push_back("outer1");
+            co_await Inner();
+            log.push_back("outer2");
+        }
+    };
+    auto* host = SceneObject::Create("h")->AddComponent<Host>();
+    host->StartRoutine(host->Outer());
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer1", "inner1"}));
+    Frames(10);
+    EXPECT_EQ(host->log, (std::vector<std::string>{"outer1", "inner1", "inner2", "outer2"}));
+}
+
+TEST_F(CoreTest, TimeScaleNeverNegative) {
+    Time::SetTimeScale(0.5f);
+    Time::SetTimeScale(-1.0f);
+    EXPECT_FLOAT_EQ(Time::TimeScale(), 0.5f);
+    Time::SetTimeScale(0);
+    Frames(2);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    EXPECT_FLOAT_EQ(Time::UnscaledDeltaTime(), STEP);
+    EXPECT_EQ(Time::FrameCount(), 2);
+}
+
+TEST_F(CoreTest, TransformHierarchyAndSearch) {
+    auto* root = SceneObject::Create("root");
+    auto* a = SceneObject::Create("a", &root->transform());
+    auto* a1 = SceneObject::Create("x", &a->transform());
+    auto* b = SceneObject::Create("x", &root->transform());
+    (void)b;
+    // depth-first: a's child "x" before root's second child "x"
+    EXPECT_EQ(root->transform().FindDeep("x"), &a1->transform());
+    EXPECT_EQ(root->transform().FindDeep("root"), nullptr);  // the start is excluded
+    EXPECT_EQ(root->transform().Find("a/x"), &a1->transform());
+
+    root->transform().SetLocalPosition({1, 2, 0});
+    root->transform().SetLocalScale({-1, 1, 1});  // mirrored
+    a->transform().SetLocalPosition({0.5f, 0, 0});
+    Vector3 p = a->transform().Position();
+    EXPECT_FLOAT_EQ(p.x, 0.5f);
+    EXPECT_FLOAT_EQ(p.y, 2.0f);
+    a->transform().SetPosition({3, 3, 0});
+    EXPECT_NEAR(a->transform().LocalPosition().x, -2.0f, 1e-5f);
+    // re-parenting keeps the world position
+    a->transform().SetParent(nullptr);
+    EXPECT_NEAR(a->transform().Position().x, 3.0f, 1e-5f);
+}
+
+TEST_F(CoreTest, EventCopiesHandlersBeforeRaising) {
+    Event<int> ev;
+    std::vector<int> got;
+    Event<int>::Id second = 0;
+    ev.Add([&](int v) {
+        got.push_back(v);
+        ev.Remove(second);  // removed before it ran: skipped
+        ev.Add([&](int w) { got.push_back(100 + w); });  // added: not in this raise
+    });
+    second = ev.Add([&](int v) { got.push_back(-v); });
+    ev.Invoke(1);
+    EXPECT_EQ(got, (std::vector<int>{1}));
+}
+
+TEST_F(CoreTest, RegistryCreatesByClassName) {
+    ComponentRegistry::Register<Traced>("Traced");
+    auto* obj = SceneObject::Create("o");
+    EXPECT_NE(ComponentRegistry::Add(*obj, "Traced"), nullptr);
+    EXPECT_EQ(ComponentRegistry::Add(*obj, "NoSuchClass"), nullptr);
+    EXPECT_NE(obj->GetComponent<Traced>(), nullptr);
+}
+
+TEST(RandomTest, RangesStayInBounds) {
+    Random::Seed(7);
+    for (int i = 0; i < 1000; ++i) {
+        int v = Random::Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        float f = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    EXPECT_EQ(Random::Range(0, 1), 0);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    int wide = Random::Range(INT32_MIN, INT32_MAX);
+    EXPECT_LT(wide, INT32_MAX);
+}
+
+}  // namespace
