@@ -1,0 +1,1 @@
+// Keeps the shared test library non-empty until the engine fixture lands here.
