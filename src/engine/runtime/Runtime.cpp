@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/audio/Audio.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -25,12 +26,14 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
+    Audio::Init(options);
     g_initialized = true;
 }
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
+    Audio::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
