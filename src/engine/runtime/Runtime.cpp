@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/http/Http.h"
 #include "engine/platform/Platform.h"
 
 namespace Engine {
@@ -29,6 +30,7 @@ void Runtime::Init(const RuntimeOptions& options) {
     Resources::ClearOverlay();
     Audio::Init(options);
     Platform::Init(options);
+    Http::Init(options);
     g_initialized = true;
 }
 
@@ -37,6 +39,7 @@ void Runtime::Shutdown() {
     World::Reset();
     Audio::Shutdown();
     Platform::Shutdown();
+    Http::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
