@@ -166,28 +166,24 @@ TEST_F(AudioTest, DestroyingTheObjectStopsItsSound) {
 }
 
 // The OpenAL path on OpenAL Soft's silent output, so it runs without a sound card.
-TEST(AudioDevice, OpenAlPlaysAndStops) {
+class AudioDeviceTest : public TessTest {};
+
+TEST_F(AudioDeviceTest, OpenAlPlaysAndStops) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    Log::BeginCapture();
-    RuntimeOptions opt;
+    RuntimeOptions opt = Runtime::Options();
     opt.audio = true;
-    opt.fixedStep = 1.0f / 64;
     Runtime::Init(opt);
-    if (Audio::IsNull()) {
-        Runtime::Shutdown();
-        Log::EndCapture();
-        GTEST_SKIP() << "OpenAL has no null output here";
-    }
+    if (Audio::IsNull()) GTEST_SKIP() << "OpenAL has no null output here";
     auto* o = SceneObject::Create("s");
     auto* s = o->AddComponent<AudioSource>();
     s->SetClip(AudioClip::FromSamples("tone", 8000, 1, std::vector<int16_t>(80000, 1000)));
     s->SetPitch(2.5f);
     s->Play();
     EXPECT_TRUE(s->IsPlaying());
+    Frames(2);
     s->Stop();
     EXPECT_FALSE(s->IsPlaying());
-    Runtime::Shutdown();
-    Log::EndCapture();
+    EXPECT_TRUE(Audio::Events().empty());  // only the null back end records
 }
 
 }  // namespace
