@@ -123,7 +123,7 @@ void Platform::Init(const RuntimeOptions& options) {
     if (dir.empty()) dir = PrefPath();
     if (dir.empty()) {
         Log::Warning("Platform: no data folder, using the working folder");
-        dir = ".";
+        dir.assign(1, '.');
     }
     s.dataDir = StripSlash(dir);
     if (!CreateFolder(s.dataDir)) Log::Warning("Platform: cannot create data folder " + s.dataDir);
@@ -162,7 +162,10 @@ std::optional<std::string> Platform::ReadFile(const std::string& path) {
 bool Platform::WriteFile(const std::string& path, std::string_view bytes) {
     fs::path target(path);
     std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string tmpl = (fs::path(dir) / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".tmp-XXXXXX";
+    std::string tmpl = (fs::path(dir) / name).string();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         Log::Warning("WriteFile: cannot create a temporary file for " + path + ": " + std::strerror(errno));
