@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "DataFixture.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
@@ -64,4 +66,19 @@ TEST(DLogTrace, KeepsTheLastNineLines) {
     for (int i = 0; i < 12; ++i) DDebug::DLog::Trace("line" + std::to_string(i));
     EXPECT_EQ(*DDebug::DLog::Msg, "line3\nline4\nline5\nline6\nline7\nline8\nline9\nline10\nline11\n");
     DDebug::DLog::Msg.reset();
+}
+
+TEST(CommonLibGetLang, JapaneseOnlyOnAJapaneseSystem) {
+    const char* saved = std::getenv("LC_ALL");
+    std::string keep = saved ? saved : "";
+    const std::pair<const char*, SystemLanguage> cases[] = {
+        {"ja_JP.UTF-8", SystemLanguage::Japanese}, {"fr_FR.UTF-8", SystemLanguage::English},
+        {"de_DE", SystemLanguage::English},        {"zh_CN.UTF-8", SystemLanguage::English},
+        {"C", SystemLanguage::English}};
+    for (auto [locale, want] : cases) {
+        setenv("LC_ALL", locale, 1);
+        EXPECT_EQ(CommonLib::GetLang(), want) << locale;
+    }
+    if (saved) setenv("LC_ALL", keep.c_str(), 1);
+    else unsetenv("LC_ALL");
 }
