@@ -137,7 +137,8 @@ const std::string& FileScope::Current() { return g_CurrentFile; }
 void Fail(pugi::xml_node node, const std::string& what) {
     std::string message = g_CurrentFile.empty() ? std::string("design data") : g_CurrentFile;
     if (node) {
-        message += " (offset " + std::to_string(node.offset_debug());
+        message += " (offset ";
+        message += std::to_string(node.offset_debug());
         if (node.type() == pugi::node_element) message += std::string(", <") + node.name() + ">";
         message += ")";
     }

@@ -100,7 +100,7 @@ TEST_F(StatusTest, DropCounts) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        std::string key = "t_drop" + std::to_string(n++);
+        std::string key = Numbered("t_drop", n++);
         Put("data/status/" + key, std::string("<c>") + c.body + "</c>");
         auto s = DataManager::GetChrStatus(key, false);
         ASSERT_TRUE(s) << c.body;
@@ -135,7 +135,7 @@ TEST_F(StatusTest, EveryReadErrorIsCaught) {
     };
     int n = 0;
     for (const char* body : bodies) {
-        std::string key = "t_err" + std::to_string(n++);
+        std::string key = Numbered("t_err", n++);
         Put("data/status/" + key, body);
         EXPECT_EQ(DataManager::GetChrStatus(key, false), nullptr) << body;
     }
@@ -338,7 +338,7 @@ TEST_F(SkillTest, ErrorsReachTheCallerAndCacheNothing) {
     int n = 0;
     ExpectError("GetSkillElement localName = Mark");
     for (const char* body : bodies) {
-        std::string key = "t_e" + std::to_string(n++);
+        std::string key = Numbered("t_e", n++);
         Put("data/skill/" + key, body);
         EXPECT_THROW(DataManager::GetSkillElement(key, true), Core::GameException) << body;
     }

@@ -18,6 +18,12 @@ public:
     int Runs = 0;
 };
 
+// prefix followed by n ("t_drop" 2 -> "t_drop2").
+inline std::string Numbered(std::string prefix, int n) {
+    prefix.append(std::to_string(n));
+    return prefix;
+}
+
 inline std::string MarkName(const std::shared_ptr<Core::Actions::IAction>& action) {
     auto mark = std::dynamic_pointer_cast<MarkAction>(action);
     return mark ? mark->Name : "?";

@@ -60,7 +60,7 @@ TEST_F(GameStateTest, InitLeavesANewRunState) {
 TEST_F(GameStateTest, GameVariablesHoldTwoHundred) {
     ASSERT_TRUE(DataManager::Vars);
     EXPECT_EQ(DataManager::Vars->Capacity(), 200);
-    for (int i = 0; i < 200; ++i) DataManager::Vars->Add("v" + std::to_string(i), "1");
+    for (int i = 0; i < 200; ++i) DataManager::Vars->Add(Numbered("v", i), "1");
     EXPECT_ANY_THROW(DataManager::Vars->Add("one_too_many", "1"));
     DataManager::Reset();
     EXPECT_EQ(DataManager::Vars->Count(), 0);

@@ -63,7 +63,7 @@ TEST_F(MessageTest, AMessageWithoutKeyOrAMissingFileFailsStartUp) {
 
 TEST(DLogTrace, KeepsTheLastNineLines) {
     DDebug::DLog::Msg.reset();
-    for (int i = 0; i < 12; ++i) DDebug::DLog::Trace("line" + std::to_string(i));
+    for (int i = 0; i < 12; ++i) DDebug::DLog::Trace(Numbered("line", i));
     EXPECT_EQ(*DDebug::DLog::Msg, "line3\nline4\nline5\nline6\nline7\nline8\nline9\nline10\nline11\n");
     DDebug::DLog::Msg.reset();
 }

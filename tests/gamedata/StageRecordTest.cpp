@@ -109,7 +109,7 @@ TEST_F(StageRecordTest, ItemDirTable) {
     const Case cases[] = {{"", 1}, {"<Dir>L</Dir>", -1}, {"<Dir>R</Dir>", 1}, {"<Dir>L</Dir><Dir>R</Dir>", 1}};
     int n = 0;
     for (const auto& c : cases) {
-        std::string key = "t_dir" + std::to_string(n++);
+        std::string key = Numbered("t_dir", n++);
         Put("data/item/" + key, std::string("<i>") + c.body + "</i>");
         auto item = DataManager::GetGameItemStatus(key);
         ASSERT_TRUE(item);
@@ -191,7 +191,7 @@ TEST_F(StageRecordTest, ProjectileMoveTypes) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        std::string key = "t_mv" + std::to_string(n++);
+        std::string key = Numbered("t_mv", n++);
         Put("data/throw/" + key, std::string("<t><move ") + c.move + "/></t>");
         auto p = DataManager::GetThrowObjectStatus(key);
         EXPECT_EQ(p->MoveType, c.type) << c.move;
@@ -260,7 +260,7 @@ TEST_F(AITest, Errors) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        std::string key = "t_aie" + std::to_string(n++);
+        std::string key = Numbered("t_aie", n++);
         Put("data/ai/" + key, std::string("<ai>") + c.body + "</ai>");
         std::string what = ErrorOf([&] { DataManager::GetAIElement(key); });
         if (c.message) EXPECT_EQ(what, c.message) << c.body;
