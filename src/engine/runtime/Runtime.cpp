@@ -2,10 +2,13 @@
 
 #include <chrono>
 
+#include "engine/audio/Audio.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/http/Http.h"
+#include "engine/platform/Platform.h"
 
 namespace Engine {
 namespace {
@@ -25,12 +28,18 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
+    Audio::Init(options);
+    Platform::Init(options);
+    Http::Init(options);
     g_initialized = true;
 }
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
+    Audio::Shutdown();
+    Platform::Shutdown();
+    Http::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
