@@ -1,5 +1,7 @@
 #include "framework/SoundController.h"
 
+#include "engine/audio/AudioListener.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "framework/GameException.h"
 
@@ -7,7 +9,7 @@ namespace Sound {
 
 bool SoundController::_Inited = false;
 Engine::Ref<Engine::SceneObject> SoundController::_SoundObject;
-std::map<std::string, std::shared_ptr<const Seam::AudioClip>> SoundController::_Clips;
+std::map<std::string, std::shared_ptr<const Engine::AudioClip>> SoundController::_Clips;
 std::vector<std::shared_ptr<SoundItem>> SoundController::_SoundItemList;
 std::shared_ptr<VolumeItem> SoundController::_BGMVolume;
 std::shared_ptr<VolumeItem> SoundController::_EffVolume;
@@ -25,7 +27,7 @@ void SoundController::Init()
     } else {
         Engine::SceneObject* obj = Engine::SceneObject::Create(OBJECT_NAME);
         obj->AddComponent<SoundController>();
-        obj->AddComponent<Seam::AudioListener>();
+        obj->AddComponent<Engine::AudioListener>();
         _SoundObject = obj;
     }
     if (!_Inited) {
@@ -79,7 +81,7 @@ void SoundController::Mute(bool is_mute)
 {
     for (const auto& item : _SoundItemList)
         if (AudioSource* s = item->Source())
-            s->Volume = is_mute ? 0.0f : 1.0f;
+            s->SetVolume(is_mute ? 0.0f : 1.0f);
 }
 
 bool SoundController::IsPlaying(const std::string& id)
@@ -92,7 +94,9 @@ bool SoundController::IsPlaying(const std::string& id)
 
 void SoundController::PreLoad(const std::string& key)
 {
-    auto clip = Seam::LoadClip("sound/" + key);
+    // An id that is no valid resource path (scripts name ids) is simply not there.
+    const std::string path = "sound/" + key;
+    auto clip = Engine::Resources::IsValidPath(path) ? Engine::AudioClip::Load(path) : nullptr;
     if (!clip)
         throw Core::GameException("Sound " + key + " not found!");
     _Clips[key] = std::move(clip);
@@ -114,8 +118,8 @@ std::shared_ptr<SoundItem> SoundController::_Play(const std::optional<std::strin
         return nullptr;
     }
     auto* source = obj->AddComponent<AudioSource>();
-    source->Pitch = pitch;
-    source->Clip = _Clips[*id];
+    source->SetPitch(pitch);
+    source->SetClip(_Clips[*id]);
     auto item = std::make_shared<SoundItem>(*id, source, type, volume);
     _SoundItemList.push_back(item);
     item->Play(delay, fade_time, loop_count);

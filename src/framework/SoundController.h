@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -55,7 +56,7 @@ private:
 
     static bool _Inited;
     static Engine::Ref<Engine::SceneObject> _SoundObject;
-    static std::map<std::string, std::shared_ptr<const Seam::AudioClip>> _Clips;
+    static std::map<std::string, std::shared_ptr<const Engine::AudioClip>> _Clips;
     static std::vector<std::shared_ptr<SoundItem>> _SoundItemList;
     static std::shared_ptr<VolumeItem> _BGMVolume;
     static std::shared_ptr<VolumeItem> _EffVolume;

@@ -1,7 +1,5 @@
 #include "framework/SoundItem.h"
 
-#include <cmath>
-
 #include "engine/core/Time.h"
 
 namespace Sound {
@@ -9,11 +7,9 @@ namespace Sound {
 SoundItem::SoundItem(std::string id, AudioSource* source, Types type, std::shared_ptr<VolumeItem> volume)
     : Type(type), ID(std::move(id)), _Source(source), _Volume(std::move(volume))
 {
-    if (AudioSource* s = Source()) {
-        s->PlayOnAwake = false;
-        if (Type == Types::BGM)
-            s->Loop = true;
-    }
+    // Engine sources never start by themselves, so only the loop is set here.
+    if (AudioSource* s = Source(); s && Type == Types::BGM)
+        s->SetLoop(true);
 }
 
 void SoundItem::Play(float delay, float fade_time, int loop_count)
@@ -23,7 +19,7 @@ void SoundItem::Play(float delay, float fade_time, int loop_count)
     _LoopCount = loop_count;
     if (loop_count < 0)
         if (AudioSource* s = Source())
-            s->Loop = true;
+            s->SetLoop(true);
 }
 
 void SoundItem::Stop(float delay, float fade_time)
@@ -61,9 +57,8 @@ void SoundItem::Refresh()
 
 void SoundItem::_SetVolume(float volume)
 {
-    // Fade times come from scripts; a NaN there must not reach the device.
     if (AudioSource* s = Source())
-        s->Volume = std::isfinite(volume) ? volume : 0.0f;
+        s->SetVolume(volume);
 }
 
 void SoundItem::_Dispose()

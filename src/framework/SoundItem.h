@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/Ref.h"
-#include "framework/SoundAudioSeam.h"
+#include "engine/audio/AudioSource.h"
 #include "framework/VolumeItem.h"
 
 namespace Sound {
 
-using AudioSource = Seam::AudioSource;
+using Engine::AudioSource;
 
 // One playback: its own source on the sound object, start delay, fade, loop count.
 class SoundItem {

@@ -1,7 +1,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
@@ -60,7 +64,16 @@ protected:
         TessTest::TearDown();
     }
 
-    static float Volume(const std::shared_ptr<SoundItem>& item) { return item->Source()->Volume; }
+    static float Volume(const std::shared_ptr<SoundItem>& item) { return item->Source()->Volume(); }
+    // Plays of a clip the null back end heard.
+    static int Plays(const std::string& clip)
+    {
+        int n = 0;
+        for (const Engine::AudioEvent& e : Engine::Audio::Events())
+            if (e.kind == Engine::AudioEvent::Kind::Play && e.clip == clip)
+                ++n;
+        return n;
+    }
     static bool Listed(const std::shared_ptr<SoundItem>& item)
     {
         for (const auto& i : SoundController::Items())
@@ -99,17 +112,15 @@ TEST_F(SoundTest, LoopCountGivesNumberOfPlays)
 {
     struct Case { int loop; int plays; };
     for (const Case c : {Case{3, 3}, Case{2, 2}, Case{1, 1}, Case{0, 1}}) {
+        Engine::Audio::ClearEvents();
         auto item = SoundController::EffPlay("quarter", 0, 0, c.loop, 1);
-        int plays = 0;
         int frames = 0;
         while (Listed(item) && frames < 64 * 5) {
             Frames(1);
             ++frames;
-            if (item->Source())
-                plays = item->Source()->PlayCount();
         }
         EXPECT_FALSE(Listed(item)) << "loop " << c.loop;
-        EXPECT_EQ(plays, c.plays) << "loop " << c.loop;
+        EXPECT_EQ(Plays("sound/quarter"), c.plays) << "loop " << c.loop;
         // n plays of a 0.25 s clip, back to back, plus the frames that notice each end.
         EXPECT_NEAR(frames, c.plays * 16, c.plays + 1) << "loop " << c.loop;
     }
@@ -154,14 +165,9 @@ TEST_F(SoundTest, StopDuringStartDelayIsNeverHeard)
     EXPECT_TRUE(SoundController::IsPlaying("quarter"));
     FramesOf(0.5f);
     item->Stop(0, 0.25f);
-    bool heard = false;
-    for (int i = 0; i < 64 && Listed(item); ++i) {
-        Frames(1);
-        if (item->Source())
-            heard = heard || item->Source()->IsPlaying() || item->Source()->PlayCount() > 0;
-    }
+    FramesOf(1);
     EXPECT_FALSE(Listed(item));
-    EXPECT_FALSE(heard);
+    EXPECT_EQ(Plays("sound/quarter"), 0);
 }
 
 TEST_F(SoundTest, MissingClipRaisesAndCreatesNothing)
@@ -186,8 +192,8 @@ TEST_F(SoundTest, IdsWithSpacesAndShippedClipsLoad)
 {
     auto item = SoundController::EffPlay("SwordClanksLightSi FS030905", 0, 0, 0, 1.1f);
     ASSERT_NE(item, nullptr);
-    EXPECT_FLOAT_EQ(item->Source()->Pitch, 1.1f);
-    EXPECT_GT(item->Source()->Clip->Length, 0.0f);
+    EXPECT_FLOAT_EQ(item->Source()->Pitch(), 1.1f);
+    EXPECT_GT(item->Source()->Clip()->Length(), 0.0);
 }
 
 TEST_F(SoundTest, MuteHoldsBetweenFadesButNotForLaterSounds)
@@ -222,7 +228,7 @@ TEST_F(SoundTest, MusicLoopsAndBGMStopFadesEveryTrack)
     FramesOf(1);
     ASSERT_TRUE(Listed(a));
     ASSERT_TRUE(Listed(b));
-    EXPECT_TRUE(a->Source()->Loop);
+    EXPECT_TRUE(a->Source()->Loop());
     EXPECT_TRUE(a->Source()->IsPlaying());
 
     SoundController::BGMStop(0, 0.5f);
@@ -271,7 +277,25 @@ TEST_F(SoundTest, InitTwiceKeepsOneSoundObject)
     Engine::SceneObject* first = SoundController::GetSoundObject();
     SoundController::Init();
     EXPECT_EQ(SoundController::GetSoundObject(), first);
-    EXPECT_NE(first->GetComponent<Sound::Seam::AudioListener>(), nullptr);
+    EXPECT_NE(first->GetComponent<Engine::AudioListener>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The generated clips under content/sound must all decode; ids with spaces included.
+TEST_F(TessTest, ShippedSoundClipsDecode)
+{
+    const std::vector<std::string> clips = Engine::Resources::List("sound");
+    EXPECT_GE(clips.size(), 30u);
+    for (const std::string& path : clips) {
+        auto clip = Engine::AudioClip::Load(path);
+        ASSERT_NE(clip, nullptr) << path;
+        EXPECT_GT(clip->Length(), 0.0) << path;
+        EXPECT_LT(clip->Length(), 10.0) << path;
+    }
+    EXPECT_TRUE(Engine::Resources::Exists("sound/SwordClanksMediumS FS031001"));
 }
 
 } // namespace
