@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/TouchInjector.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {
@@ -104,9 +106,19 @@ int main(int argc, char** argv) {
     opt.fixedStep = args.fixedStep > 0 ? args.fixedStep : (args.headless ? 1.0f / 60.0f : 0.0f);
     opt.seed = args.seed;
     Engine::Runtime::Init(opt);
+    if (!args.touches.empty()) {
+        try {
+            Engine::TouchInjector::Play(Engine::TouchReplay::LoadFile(args.touches));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tessaline: %s\n", e.what());
+            Engine::Runtime::Shutdown();
+            return 2;
+        }
+    }
 
     for (long frame = 1; args.frames < 0 || frame <= args.frames; ++frame) {
         Engine::World::Frame();
+        if (Engine::Input::QuitRequested()) break;
         if (args.frames < 0 && args.headless) break;  // headless needs --frames
     }
     Engine::Runtime::Shutdown();
