@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/labels/Label.h"
 
 namespace Engine {
 namespace {
@@ -27,6 +28,7 @@ void Runtime::Init(const RuntimeOptions& options) {
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
     Input::Init(options);
+    Label::Init(options);
     g_initialized = true;
 }
 
@@ -34,6 +36,7 @@ void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
     Input::Shutdown();
+    Label::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }

@@ -1,0 +1,115 @@
+#include "engine/labels/RasterLabelBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/input/Input.h"
+#include "engine/labels/Font.h"
+
+namespace Engine {
+namespace {
+
+uint8_t ToByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+
+// The visible part of a label on the screen, in whole pixels.
+Rect Crop(const LabelLayout& layout) {
+    const Rect& v = layout.visibleRect;
+    float x0 = std::max(std::floor(v.x), 0.0f), y0 = std::max(std::floor(v.y), 0.0f);
+    float x1 = std::min(std::ceil(v.xMax()), static_cast<float>(Input::ScreenWidth()));
+    float y1 = std::min(std::ceil(v.yMax()), static_cast<float>(Input::ScreenHeight()));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Everything the pixels depend on, relative to the crop.
+std::string Key(const LabelLayout& layout, const Rect& crop) {
+    std::string key;
+    auto num = [&](float f) {
+        key += std::to_string(f);
+        key += ',';
+    };
+    key += layout.font ? layout.font->Path() : std::string();
+    key += '|';
+    num(crop.width);
+    num(crop.height);
+    for (auto& r : layout.runs) {
+        num(r.rect.x - crop.x);
+        num(r.rect.y - crop.y);
+        num(static_cast<float>(r.run.size));
+        key += r.run.bold ? 'b' : '-';
+        key += r.run.italic ? 'i' : '-';
+        num(r.run.color.r);
+        num(r.run.color.g);
+        num(r.run.color.b);
+        num(r.run.color.a);
+        key += std::to_string(r.run.text.size());
+        key += ':';
+        key += r.run.text;
+    }
+    return key;
+}
+
+}  // namespace
+
+RasterLabelBackend::RasterLabelBackend(Presenter presenter) : presenter_(std::move(presenter)) {}
+
+std::shared_ptr<LabelImage> RasterLabelBackend::Rasterize(const LabelLayout& layout, const Rect& crop) {
+    auto image = std::make_shared<LabelImage>();
+    image->width = static_cast<int>(crop.width);
+    image->height = static_cast<int>(crop.height);
+    image->rgba.assign(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4, 0);
+    if (!layout.font) return image;
+    for (auto& placed : layout.runs) {
+        auto cov = layout.font->Render(placed.run.text, placed.run.size, placed.run.bold, placed.run.italic);
+        int ox = static_cast<int>(std::lround(placed.rect.x - crop.x));
+        int oy = static_cast<int>(std::lround(placed.rect.y - crop.y));
+        const Color& c = placed.run.color;
+        uint8_t rgb[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+        float alpha = Mathf::Clamp01(c.a);
+        for (int y = 0; y < cov.height; ++y) {
+            int ty = oy + y;
+            if (ty < 0 || ty >= image->height) continue;
+            for (int x = 0; x < cov.width; ++x) {
+                int tx = ox + x;
+                if (tx < 0 || tx >= image->width) continue;
+                float sa = cov.alpha[static_cast<size_t>(y) * static_cast<size_t>(cov.width) + static_cast<size_t>(x)] /
+                           255.0f * alpha;
+                if (sa <= 0) continue;
+                uint8_t* d = &image->rgba[(static_cast<size_t>(ty) * static_cast<size_t>(image->width) +
+                                           static_cast<size_t>(tx)) * 4];
+                // "Over" in straight alpha: glyphs of neighbouring runs may overlap.
+                float da = d[3] / 255.0f;
+                float oa = sa + da * (1 - sa);
+                for (int k = 0; k < 3; ++k)
+                    d[k] = ToByte((rgb[k] / 255.0f * sa + d[k] / 255.0f * da * (1 - sa)) / oa);
+                d[3] = ToByte(oa);
+            }
+        }
+    }
+    return image;
+}
+
+void RasterLabelBackend::Draw(const LabelLayout& layout, Color tint) {
+    Rect crop = Crop(layout);
+    if (crop.width <= 0 || crop.height <= 0 || layout.runs.empty()) return;
+    auto key = Key(layout, crop);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+        it = cache_.emplace(std::move(key), Entry{Rasterize(layout, crop), true}).first;
+        ++renders_;
+    }
+    it->second.used = true;
+    if (presenter_) presenter_(it->second.image, crop, tint);
+}
+
+void RasterLabelBackend::EndFrame() {
+    std::erase_if(cache_, [](auto& kv) { return !kv.second.used; });
+    for (auto& [key, e] : cache_) e.used = false;
+}
+
+}  // namespace Engine
