@@ -285,6 +285,28 @@ TEST_F(LabelsTest, RasterisedPixelsCarryTheRunColoursAndStayInsideTheClip) {
     EXPECT_GE(maxAlpha, 126);
 }
 
+TEST_F(LabelsTest, OverflowingLineIsRasterisedOnlyWhereItIsOnScreen) {
+    auto style = Style(20);
+    style.alignment = TextAnchor::UpperRight;
+    auto text = [](int xs) { return std::string(static_cast<size_t>(xs), 'x') + "END"; };
+    auto picture = [&](int xs) {
+        auto layout = Label::Layout({0, 10, 300, 40}, text(xs), style);
+        Rect crop{0, 10, 300, layout.textRect.height};
+        return RasterLabelBackend::Rasterize(layout, crop);
+    };
+    // Just wider than the crop: drawn whole. Far wider: only its end is rendered.
+    int justWider = 1;
+    while (font->Measure(text(justWider), 20, false, false) <= 300) ++justWider;
+    ASSERT_LT(font->Measure(text(justWider), 20, false, false), 330);
+    auto whole = picture(justWider), longLine = picture(20000);
+    ASSERT_EQ(whole->width, longLine->width);
+    ASSERT_EQ(whole->height, longLine->height);
+    EXPECT_EQ(whole->rgba, longLine->rgba);
+    int inked = 0;
+    for (size_t i = 3; i < longLine->rgba.size(); i += 4) inked += longLine->rgba[i] > 0;
+    EXPECT_GT(inked, 1000);
+}
+
 TEST_F(LabelsTest, FontsLoadFromTtfResourcesOnly) {
     EXPECT_EQ(Font::Load("font/DejaVuSans"), font);  // shared through the resource cache
     EXPECT_EQ(Font::Load("font/none"), nullptr);

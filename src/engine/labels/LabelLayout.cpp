@@ -38,6 +38,34 @@ struct LinePiece {
 
 using Line = std::vector<LinePiece>;
 
+// How many characters from bounds[start] fit in `budget` pixels. Galloping first, so the cost
+// follows the length of the fit rather than of the whole text.
+size_t Fit(const Metrics& m, const TextRun& run, std::string_view s, const std::vector<size_t>& bounds, size_t start,
+           int budget) {
+    size_t n = bounds.size() - 1 - start;
+    auto width = [&](size_t count) { return m.Width(run, s.substr(bounds[start], bounds[start + count] - bounds[start])); };
+    size_t good = 0, bad = n + 1;
+    for (size_t probe = 1; probe <= n; probe *= 2) {
+        if (width(probe) <= budget) {
+            good = probe;
+        } else {
+            bad = probe;
+            break;
+        }
+    }
+    size_t lo = good + 1, hi = std::min(bad - 1, n);
+    while (lo <= hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        if (width(mid) <= budget) {
+            good = mid;
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return good;
+}
+
 void AppendTo(Line& line, size_t run, std::string_view text) {
     if (text.empty()) return;
     if (!line.empty() && line.back().run == run) line.back().text += text;
@@ -129,22 +157,13 @@ LabelLayout LabelLayout::Compute(const Rect& rect, std::string_view text, const 
             // Wider than the rectangle: break it between characters, at least one a line.
             for (size_t k = p; k < end; ++k) {
                 const TextRun& run = runs[pieces[k].run];
-                std::string_view rest = pieces[k].text;
-                while (!rest.empty()) {
-                    // Longest prefix that fits (binary search over character boundaries).
-                    std::vector<size_t> bounds;
-                    for (size_t i = 0; i < rest.size(); i += Utf8::CharLength(rest, i)) bounds.push_back(i);
-                    bounds.push_back(rest.size());
-                    size_t lo = 1, hi = bounds.size() - 1, fit = 0;
-                    while (lo <= hi) {
-                        size_t mid = (lo + hi) / 2;
-                        if (lineWidth + m.Width(run, rest.substr(0, bounds[mid])) <= maxWidth) {
-                            fit = mid;
-                            lo = mid + 1;
-                        } else {
-                            hi = mid - 1;
-                        }
-                    }
+                std::string_view word = pieces[k].text;
+                std::vector<size_t> bounds;
+                for (size_t i = 0; i < word.size(); i += Utf8::CharLength(word, i)) bounds.push_back(i);
+                bounds.push_back(word.size());
+                size_t at = 0;  // characters placed so far
+                while (at + 1 < bounds.size()) {
+                    size_t fit = Fit(m, run, word, bounds, at, maxWidth - lineWidth);
                     if (fit == 0) {
                         if (lineHasWord || lineWidth > 0) {
                             newLine();
@@ -152,12 +171,12 @@ LabelLayout LabelLayout::Compute(const Rect& rect, std::string_view text, const 
                         }
                         fit = 1;
                     }
-                    auto part = rest.substr(0, bounds[fit]);
+                    auto part = word.substr(bounds[at], bounds[at + fit] - bounds[at]);
                     AppendTo(lines.back(), pieces[k].run, part);
                     lineWidth += m.Width(run, part);
                     lineHasWord = true;
-                    rest.remove_prefix(part.size());
-                    if (!rest.empty()) newLine();
+                    at += fit;
+                    if (at + 1 < bounds.size()) newLine();
                 }
             }
         }

@@ -6,6 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/labels/Font.h"
+#include "engine/labels/Utf8.h"
 
 namespace Engine {
 namespace {
@@ -54,6 +55,34 @@ std::string Key(const LabelLayout& layout, const Rect& crop) {
     return key;
 }
 
+struct Visible {
+    size_t skip, keep;  // bytes
+    int skipWidth;      // pixels before the kept part
+};
+
+// The characters of a run at x that lie between `from` and `to` (screen x).
+Visible VisibleChars(const Font& font, const TextRun& run, float x, float from, float to) {
+    std::string_view s = run.text;
+    std::vector<size_t> bounds;
+    for (size_t i = 0; i < s.size(); i += Utf8::CharLength(s, i)) bounds.push_back(i);
+    bounds.push_back(s.size());
+    auto width = [&](size_t chars) { return font.Measure(s.substr(0, bounds[chars]), run.size, run.bold, run.italic); };
+    // Largest count of characters whose width stays left of `limit` (prefix widths grow).
+    auto below = [&](float limit) {
+        size_t lo = 0, hi = bounds.size() - 1;
+        while (lo < hi) {
+            size_t mid = (lo + hi + 1) / 2;
+            if (x + static_cast<float>(width(mid)) <= limit) lo = mid;
+            else hi = mid - 1;
+        }
+        return lo;
+    };
+    size_t first = below(from);
+    size_t last = std::min(below(to) + 1, bounds.size() - 1);
+    if (last < first) last = first;
+    return {bounds[first], bounds[last] - bounds[first], width(first)};
+}
+
 }  // namespace
 
 RasterLabelBackend::RasterLabelBackend(Presenter presenter) : presenter_(std::move(presenter)) {}
@@ -65,8 +94,20 @@ std::shared_ptr<LabelImage> RasterLabelBackend::Rasterize(const LabelLayout& lay
     image->rgba.assign(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4, 0);
     if (!layout.font) return image;
     for (auto& placed : layout.runs) {
-        auto cov = layout.font->Render(placed.run.text, placed.run.size, placed.run.bold, placed.run.italic);
-        int ox = static_cast<int>(std::lround(placed.rect.x - crop.x));
+        // Only what can reach the crop is rendered: an overflowing line may be far wider.
+        const TextRun& run = placed.run;
+        float pad = static_cast<float>(run.size);  // slanted and overhanging glyphs
+        if (placed.rect.yMax() + pad <= crop.y || placed.rect.y - pad >= crop.yMax()) continue;
+        if (placed.rect.xMax() + pad <= crop.x || placed.rect.x - pad >= crop.xMax()) continue;
+        std::string_view text = run.text;
+        float x = placed.rect.x;
+        if (placed.rect.width > crop.width + 4 * pad) {
+            auto [skip, keep, skipWidth] = VisibleChars(*layout.font, run, x, crop.x - pad, crop.xMax() + pad);
+            text = text.substr(skip, keep);
+            x += static_cast<float>(skipWidth);
+        }
+        auto cov = layout.font->Render(text, run.size, run.bold, run.italic);
+        int ox = static_cast<int>(std::lround(x - crop.x));
         int oy = static_cast<int>(std::lround(placed.rect.y - crop.y));
         const Color& c = placed.run.color;
         uint8_t rgb[3] = {ToByte(c.r), ToByte(c.g), ToByte(c.b)};
