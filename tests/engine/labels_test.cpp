@@ -101,6 +101,15 @@ TEST_F(LabelsTest, WordWrapBreaksBetweenWordsWithinTheWidth) {
     EXPECT_EQ(Lines(l), expected);
     for (auto& r : l.runs) EXPECT_LE(r.rect.xMax(), 10 + width);
 
+    // A word made of several runs moves to the next line as a whole.
+    const float narrow = static_cast<float>(font->Measure("one aabb", 20, false, false)) - 4;
+    auto mixed = Label::Layout({0, 0, narrow, 500}, "one aa<b>bb</b> c", style);
+    EXPECT_EQ(Lines(mixed), (std::vector<std::string>{"one", "aabb c"}));
+    ASSERT_EQ(mixed.runs.size(), 4u);
+    EXPECT_TRUE(mixed.runs[2].run.bold);
+    EXPECT_EQ(mixed.runs[1].rect.x, 0);
+    EXPECT_EQ(mixed.runs[1].line, 1);
+
     // Without wrap, or with no width to wrap to, it stays one line.
     style.wordWrap = false;
     EXPECT_EQ(Label::Layout({10, 10, width, 500}, "alpha beta gamma", style).lineCount, 1);
