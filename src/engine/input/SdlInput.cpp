@@ -39,6 +39,29 @@ Vector2 FingerPosition(const SDL_TouchFingerEvent& e) {
     return {e.x * static_cast<float>(Input::ScreenWidth()), (1.0f - e.y) * static_cast<float>(Input::ScreenHeight())};
 }
 
+// Mouse and window events speak window units; the screen is in pixels (not the same on
+// high-density displays).
+struct Scale {
+    float x = 1, y = 1;
+};
+
+Scale PixelScale(Uint32 windowId) {
+    Scale s;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return s;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    if (!renderer || SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0) return s;
+    if (ww > 0 && wh > 0 && pw > 0 && ph > 0) {
+        s.x = static_cast<float>(pw) / static_cast<float>(ww);
+        s.y = static_cast<float>(ph) / static_cast<float>(wh);
+    }
+    return s;
+}
+
+int ToPixels(int v, float scale) { return static_cast<int>(static_cast<float>(v) * scale); }
+
 bool IsFinger1Key(SDL_Keycode k) {
     return k == SDLK_LSHIFT || k == SDLK_RSHIFT || k == SDLK_LCTRL || k == SDLK_RCTRL;
 }
@@ -64,8 +87,10 @@ void SdlInput::Pump() {
                 Input::RequestQuit();
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    Input::SetScreenSize(e.window.data1, e.window.data2);
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    Scale sc = PixelScale(e.window.windowID);
+                    Input::SetScreenSize(ToPixels(e.window.data1, sc.x), ToPixels(e.window.data2, sc.y));
+                }
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     s.mouse.CancelAll();
                 break;
@@ -76,12 +101,17 @@ void SdlInput::Pump() {
                 if (e.button.button == SDL_BUTTON_LEFT) b = MouseTouchEmulator::Button::Left;
                 else if (e.button.button == SDL_BUTTON_RIGHT) b = MouseTouchEmulator::Button::Right;
                 else break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) s.mouse.ButtonDown(b, e.button.x, e.button.y);
-                else s.mouse.ButtonUp(b, e.button.x, e.button.y);
+                Scale sc = PixelScale(e.button.windowID);
+                int x = ToPixels(e.button.x, sc.x), y = ToPixels(e.button.y, sc.y);
+                if (e.type == SDL_MOUSEBUTTONDOWN) s.mouse.ButtonDown(b, x, y);
+                else s.mouse.ButtonUp(b, x, y);
                 break;
             }
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) s.mouse.Motion(e.motion.x, e.motion.y);
+                if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                    Scale sc = PixelScale(e.motion.windowID);
+                    s.mouse.Motion(ToPixels(e.motion.x, sc.x), ToPixels(e.motion.y, sc.y));
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
