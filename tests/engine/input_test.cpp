@@ -5,6 +5,7 @@
 #include "engine/input/MouseTouchEmulator.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/input/TouchReplay.h"
+#include "engine/render/Screen.h"
 #include "support/TestFixture.h"
 
 using namespace Engine;
@@ -186,15 +187,12 @@ TEST_F(InputTest, HeldKeyOrRightButtonAddsFingerOne) {
 }
 
 TEST_F(InputTest, ScreenSizeChangeFlipsWithTheNewHeight) {
-    int seenW = 0, seenH = 0;
-    Input::ScreenResized().Add([&](int w, int h) { seenW = w, seenH = h; });
     Input::SetScreenSize(800, 480);
-    EXPECT_EQ(seenW, 800);
-    EXPECT_EQ(seenH, 480);
+    EXPECT_EQ(Screen::Width(), 800);
+    EXPECT_EQ(Screen::Height(), 480);
     EXPECT_EQ(MouseTouchEmulator::ToScreen(3, 0), (Vector2{3, 479}));
     Input::SetScreenSize(0, -5);  // nonsense from a back end is ignored
     EXPECT_EQ(Input::ScreenWidth(), 800);
-    Input::ScreenResized().Clear();
 }
 
 // ---- replay files ----

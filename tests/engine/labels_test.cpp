@@ -5,6 +5,9 @@
 #include "engine/labels/Label.h"
 #include "engine/labels/RasterLabelBackend.h"
 #include "engine/labels/RichText.h"
+#include "engine/render/Render.h"
+#include "engine/render/SoftwareSurface.h"
+#include "engine/render/Texture.h"
 #include "support/TestFixture.h"
 
 using namespace Engine;
@@ -242,7 +245,7 @@ TEST_F(LabelsTest, DrawsFromOnGuiAreRecordedWithTheTintEachFrame) {
 }
 
 struct Presented {
-    std::shared_ptr<const LabelImage> image;
+    std::shared_ptr<const Texture> image;
     Rect rect;
     Color tint;
 };
@@ -250,7 +253,7 @@ struct Presented {
 TEST_F(LabelsTest, RasterisedLabelIsCachedUntilItsTextOrStyleChanges) {
     std::vector<Presented> shown;
     auto backend = std::make_unique<RasterLabelBackend>(
-        [&](const std::shared_ptr<const LabelImage>& img, const Rect& r, Color t) { shown.push_back({img, r, t}); });
+        [&](const std::shared_ptr<const Texture>& img, const Rect& r, Color t) { shown.push_back({img, r, t}); });
     auto* raster = backend.get();
     Label::SetBackend(std::move(backend));
     auto* gui = SceneObject::Create("gui")->AddComponent<GuiText>();
@@ -259,7 +262,7 @@ TEST_F(LabelsTest, RasterisedLabelIsCachedUntilItsTextOrStyleChanges) {
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(raster->RenderCount(), 1);
     EXPECT_EQ(shown[0].image, shown[2].image);
-    EXPECT_EQ(shown[0].rect.width, static_cast<float>(shown[0].image->width));
+    EXPECT_EQ(shown[0].rect.width, static_cast<float>(shown[0].image->Width()));
 
     gui->text = "Score!";
     Frames(1);
@@ -273,21 +276,49 @@ TEST_F(LabelsTest, RasterisedLabelIsCachedUntilItsTextOrStyleChanges) {
     EXPECT_EQ(shown.back().tint, (Color{0, 0, 1, 1}));
 }
 
+TEST_F(LabelsTest, LabelReachesTheSoftwareSurfaceTintedAtItsPlace) {
+    auto surface = std::make_unique<SoftwareSurface>(200, 100);
+    auto* target = surface.get();
+    Render::SetBackend(std::move(surface));
+    Label::SetBackend(std::make_unique<RasterLabelBackend>());
+    auto* gui = SceneObject::Create("gui")->AddComponent<GuiText>();
+    gui->tint = {1, 0, 0, 1};  // white text, red tint
+    Frames(1);
+
+    const auto l = Label::Layout({10, 20, 200, 40}, "Score", [] {
+        LabelStyle s;
+        s.fontSize = 18;
+        return s;
+    }());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            Color c = target->GetPixel(x, y);
+            bool lit = c.r > 0.5f;
+            EXPECT_LT(c.g, 0.01f) << x << "," << y;
+            if (l.textRect.Contains({x + 0.5f, y + 0.5f})) inside += lit;
+            else outside += lit;
+        }
+    EXPECT_GT(inside, 30);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST_F(LabelsTest, RasterisedPixelsCarryTheRunColoursAndStayInsideTheClip) {
     auto style = Style(30);
     style.clipping = TextClipping::Clip;
     auto layout = Label::Layout({5, 5, 40, 20}, "<color=#ff000080>WWWW</color>", style);
     ASSERT_EQ(layout.visibleRect, (Rect{5, 5, 40, 20}));
     auto img = RasterLabelBackend::Rasterize(layout, layout.visibleRect);
-    ASSERT_EQ(img->width, 40);
-    ASSERT_EQ(img->height, 20);
+    ASSERT_EQ(img->Width(), 40);
+    ASSERT_EQ(img->Height(), 20);
+    const auto& px = img->Pixels();
     int inked = 0, maxAlpha = 0;
-    for (size_t i = 0; i < img->rgba.size(); i += 4)
-        if (img->rgba[i + 3] > 0) {
+    for (size_t i = 0; i < px.size(); i += 4)
+        if (px[i + 3] > 0) {
             ++inked;
-            EXPECT_EQ(img->rgba[i], 255);
-            EXPECT_EQ(img->rgba[i + 1], 0);
-            maxAlpha = std::max<int>(maxAlpha, img->rgba[i + 3]);
+            EXPECT_EQ(px[i], 255);
+            EXPECT_EQ(px[i + 1], 0);
+            maxAlpha = std::max<int>(maxAlpha, px[i + 3]);
         }
     EXPECT_GT(inked, 40);
     EXPECT_LE(maxAlpha, 129);  // the colour's alpha times full coverage
@@ -308,11 +339,11 @@ TEST_F(LabelsTest, OverflowingLineIsRasterisedOnlyWhereItIsOnScreen) {
     while (font->Measure(text(justWider), 20, false, false) <= 300) ++justWider;
     ASSERT_LT(font->Measure(text(justWider), 20, false, false), 330);
     auto whole = picture(justWider), longLine = picture(20000);
-    ASSERT_EQ(whole->width, longLine->width);
-    ASSERT_EQ(whole->height, longLine->height);
-    EXPECT_EQ(whole->rgba, longLine->rgba);
+    ASSERT_EQ(whole->Width(), longLine->Width());
+    ASSERT_EQ(whole->Height(), longLine->Height());
+    EXPECT_EQ(whole->Pixels(), longLine->Pixels());
     int inked = 0;
-    for (size_t i = 3; i < longLine->rgba.size(); i += 4) inked += longLine->rgba[i] > 0;
+    for (size_t i = 3; i < longLine->Pixels().size(); i += 4) inked += longLine->Pixels()[i] > 0;
     EXPECT_GT(inked, 1000);
 }
 

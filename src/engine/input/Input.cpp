@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/SdlInput.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
 
 namespace Engine {
@@ -25,9 +26,7 @@ struct State {
     std::vector<Touch> touches;
     std::deque<RawEvent> pending;
     bool quit = false;
-    int width = 1136, height = 640;
     bool sdl = false;
-    Event<int, int> resized;
 };
 
 State& S() {
@@ -56,27 +55,18 @@ const std::vector<Touch>& Input::Touches() { return S().touches; }
 bool Input::QuitRequested() { return S().quit; }
 void Input::RequestQuit() { S().quit = true; }
 
-int Input::ScreenWidth() { return S().width; }
-int Input::ScreenHeight() { return S().height; }
+int Input::ScreenWidth() { return Screen::Width(); }
+int Input::ScreenHeight() { return Screen::Height(); }
 
 void Input::SetScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) return;
-    auto& s = S();
-    if (s.width == width && s.height == height) return;
-    s.width = width;
-    s.height = height;
-    s.resized(width, height);
+    if (width > 0 && height > 0) Screen::_SetSize(width, height);
 }
-
-Event<int, int>& Input::ScreenResized() { return S().resized; }
 
 void Input::Init(const RuntimeOptions& options) {
     auto& s = S();
     s.touches.clear();
     s.pending.clear();
     s.quit = false;
-    s.width = options.width > 0 ? options.width : 1136;
-    s.height = options.height > 0 ? options.height : 640;
     TouchInjector::Stop();
     s.sdl = options.video == Backend::Window;
     if (s.sdl) SdlInput::Init();

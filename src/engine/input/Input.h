@@ -1,7 +1,6 @@
 #pragma once
 #include <vector>
 
-#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 
 namespace Engine {
@@ -31,11 +30,11 @@ public:
     static bool QuitRequested();
     static void RequestQuit();
 
-    // Screen size in pixels; positions are flipped and replays scaled with it.
+    // The screen's size in pixels (Engine::Screen): positions are flipped and replays scaled
+    // with it. Back ends report window size changes through SetScreenSize.
     static int ScreenWidth();
     static int ScreenHeight();
     static void SetScreenSize(int width, int height);
-    static Event<int, int>& ScreenResized();
 
     static void Init(const RuntimeOptions& options);
     static void Shutdown();

@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/labels/Font.h"
 #include "engine/labels/Utf8.h"
+#include "engine/render/Render.h"
+#include "engine/render/Texture.h"
 
 namespace Engine {
 namespace {
@@ -85,14 +87,23 @@ Visible VisibleChars(const Font& font, const TextRun& run, float x, float from, 
 
 }  // namespace
 
-RasterLabelBackend::RasterLabelBackend(Presenter presenter) : presenter_(std::move(presenter)) {}
+RasterLabelBackend::RasterLabelBackend(Presenter presenter) : presenter_(std::move(presenter)) {
+    if (!presenter_)
+        presenter_ = [](const std::shared_ptr<const Texture>& t, const Rect& r, Color tint) {
+            Render::Backend().DrawScreenImage(*t, r, tint);
+        };
+}
 
-std::shared_ptr<LabelImage> RasterLabelBackend::Rasterize(const LabelLayout& layout, const Rect& crop) {
-    auto image = std::make_shared<LabelImage>();
-    image->width = static_cast<int>(crop.width);
-    image->height = static_cast<int>(crop.height);
-    image->rgba.assign(static_cast<size_t>(image->width) * static_cast<size_t>(image->height) * 4, 0);
-    if (!layout.font) return image;
+std::shared_ptr<Texture> RasterLabelBackend::Rasterize(const LabelLayout& layout, const Rect& crop) {
+    const int width = std::max(1, static_cast<int>(crop.width)), height = std::max(1, static_cast<int>(crop.height));
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    auto done = [&] {
+        auto texture = std::make_shared<Texture>(width, height, std::move(rgba));
+        texture->SetWrapMode(TextureWrapMode::Clamp);
+        texture->SetName("label");
+        return texture;
+    };
+    if (!layout.font) return done();
     for (auto& placed : layout.runs) {
         // Only what can reach the crop is rendered: an overflowing line may be far wider.
         const TextRun& run = placed.run;
@@ -114,15 +125,14 @@ std::shared_ptr<LabelImage> RasterLabelBackend::Rasterize(const LabelLayout& lay
         float alpha = Mathf::Clamp01(c.a);
         for (int y = 0; y < cov.height; ++y) {
             int ty = oy + y;
-            if (ty < 0 || ty >= image->height) continue;
+            if (ty < 0 || ty >= height) continue;
             for (int x = 0; x < cov.width; ++x) {
                 int tx = ox + x;
-                if (tx < 0 || tx >= image->width) continue;
+                if (tx < 0 || tx >= width) continue;
                 float sa = cov.alpha[static_cast<size_t>(y) * static_cast<size_t>(cov.width) + static_cast<size_t>(x)] /
                            255.0f * alpha;
                 if (sa <= 0) continue;
-                uint8_t* d = &image->rgba[(static_cast<size_t>(ty) * static_cast<size_t>(image->width) +
-                                           static_cast<size_t>(tx)) * 4];
+                uint8_t* d = &rgba[(static_cast<size_t>(ty) * static_cast<size_t>(width) + static_cast<size_t>(tx)) * 4];
                 // "Over" in straight alpha: glyphs of neighbouring runs may overlap.
                 float da = d[3] / 255.0f;
                 float oa = sa + da * (1 - sa);
@@ -132,7 +142,7 @@ std::shared_ptr<LabelImage> RasterLabelBackend::Rasterize(const LabelLayout& lay
             }
         }
     }
-    return image;
+    return done();
 }
 
 void RasterLabelBackend::Draw(const LabelLayout& layout, Color tint) {
@@ -145,7 +155,7 @@ void RasterLabelBackend::Draw(const LabelLayout& layout, Color tint) {
         ++renders_;
     }
     it->second.used = true;
-    if (presenter_) presenter_(it->second.image, crop, tint);
+    presenter_(it->second.texture, crop, tint);
 }
 
 void RasterLabelBackend::EndFrame() {

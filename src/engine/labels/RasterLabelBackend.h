@@ -10,19 +10,16 @@
 
 namespace Engine {
 
-// A label drawn into straight-alpha RGBA8 pixels, rows from the top.
-struct LabelImage {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
+class Texture;
 
-// Renders each label with SDL_ttf into an image, kept while the label is drawn unchanged
-// from frame to frame, and hands it to the screen in the GUI pass.
+// Renders each label with SDL_ttf into a texture, kept while the label is drawn unchanged
+// from frame to frame, and draws it through the render back end in the GUI pass.
 class RasterLabelBackend : public LabelBackend {
 public:
-    // Shows an image at a screen rectangle (pixels, origin top left) with a tint.
-    using Presenter = std::function<void(const std::shared_ptr<const LabelImage>&, const Rect&, Color)>;
+    // Shows a texture at a screen rectangle (pixels, origin top left) with a tint.
+    using Presenter = std::function<void(const std::shared_ptr<const Texture>&, const Rect&, Color)>;
 
+    // By default through Render::Backend().DrawScreenImage.
     explicit RasterLabelBackend(Presenter presenter = nullptr);
     void Draw(const LabelLayout& layout, Color tint) override;
     void EndFrame() override;
@@ -30,12 +27,12 @@ public:
     int RenderCount() const { return renders_; }
     size_t CacheSize() const { return cache_.size(); }
 
-    // The pixels of a layout's visible part (within `crop`, screen pixels).
-    static std::shared_ptr<LabelImage> Rasterize(const LabelLayout& layout, const Rect& crop);
+    // The pixels of a layout within `crop` (whole screen pixels): straight-alpha RGBA.
+    static std::shared_ptr<Texture> Rasterize(const LabelLayout& layout, const Rect& crop);
 
 private:
     struct Entry {
-        std::shared_ptr<const LabelImage> image;
+        std::shared_ptr<const Texture> texture;
         bool used = true;
     };
     Presenter presenter_;

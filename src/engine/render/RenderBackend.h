@@ -45,6 +45,7 @@ public:
     // by the tint and alpha blended. For the GUI pass (labels).
     void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint);
     // Only the part srcPixels (texture pixels from its top left) of the texture; for clipping.
+    // By default a DrawCall of two triangles.
     virtual void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint, Rect srcPixels);
     virtual void Present() {}
 
@@ -54,6 +55,10 @@ public:
     // Writes ReadPixels() as a PNG; false (with a log line) when there is nothing to write.
     bool SavePng(const std::string& file);
 };
+
+// SDL cannot wrap texture coordinates: shift a triangle's UVs by the whole-number floor of their
+// minimum, which is exact for a triangle that lies inside one wrapped cell.
+void ShiftIntoFirstCell(Vector2& a, Vector2& b, Vector2& c);
 
 // Draws nothing.
 class NullRenderBackend : public RenderBackend {

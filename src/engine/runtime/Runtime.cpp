@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/labels/Label.h"
+#include "engine/render/Render.h"
 
 namespace Engine {
 namespace {
@@ -28,6 +29,7 @@ void Runtime::Init(const RuntimeOptions& options) {
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
     Input::Init(options);
+    Render::Init(options);
     Label::Init(options);
     g_initialized = true;
 }
@@ -35,8 +37,9 @@ void Runtime::Init(const RuntimeOptions& options) {
 void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
-    Input::Shutdown();
     Label::Shutdown();
+    Render::Shutdown();
+    Input::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
