@@ -207,6 +207,14 @@ TEST_F(LabelsTest, RichTextRunsShareALineAndItsBaseline) {
     // A bold face is wider than the regular one.
     EXPECT_GT(font->Measure("bold", 20, true, false), font->Measure("bold", 20, false, false));
 
+    // The style's font style is the base of every run.
+    auto both = Style();
+    both.fontStyle = FontStyle::BoldAndItalic;
+    auto bi = Label::Layout({0, 0, 500, 100}, "x", both);
+    ASSERT_EQ(bi.runs.size(), 1u);
+    EXPECT_TRUE(bi.runs[0].run.bold);
+    EXPECT_TRUE(bi.runs[0].run.italic);
+
     // With rich text off the tags are text.
     auto style = Style();
     style.richText = false;
