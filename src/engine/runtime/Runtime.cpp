@@ -8,7 +8,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
+#include "engine/input/Input.h"
+#include "engine/labels/Label.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 
 namespace Engine {
 namespace {
@@ -28,8 +31,11 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
-    Audio::Init(options);
     Platform::Init(options);
+    Input::Init(options);
+    Render::Init(options);
+    Label::Init(options);
+    Audio::Init(options);
     Http::Init(options);
     g_initialized = true;
 }
@@ -37,9 +43,12 @@ void Runtime::Init(const RuntimeOptions& options) {
 void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
-    Audio::Shutdown();
-    Platform::Shutdown();
     Http::Shutdown();
+    Audio::Shutdown();
+    Label::Shutdown();
+    Render::Shutdown();
+    Input::Shutdown();
+    Platform::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
