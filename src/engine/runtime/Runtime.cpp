@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Render.h"
 
 namespace Engine {
 namespace {
@@ -27,6 +28,7 @@ void Runtime::Init(const RuntimeOptions& options) {
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
     AnimSystem::Init();
+    Render::Init(options);
     g_initialized = true;
 }
 
@@ -34,6 +36,7 @@ void Runtime::Shutdown() {
     if (!g_initialized) return;
     AnimSystem::Shutdown();
     World::Reset();
+    Render::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
