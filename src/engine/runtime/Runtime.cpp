@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/anim/AnimSystem.h"
 #include "engine/audio/Audio.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
@@ -33,6 +34,7 @@ void Runtime::Init(const RuntimeOptions& options) {
     Resources::ClearOverlay();
     Platform::Init(options);
     Input::Init(options);
+    AnimSystem::Init();
     Render::Init(options);
     Label::Init(options);
     Audio::Init(options);
@@ -42,6 +44,7 @@ void Runtime::Init(const RuntimeOptions& options) {
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
+    AnimSystem::Shutdown();
     World::Reset();
     Http::Shutdown();
     Audio::Shutdown();
