@@ -10,6 +10,7 @@ class DemoScene {
 public:
     static constexpr const char* NAME = "engine_demo";
     static constexpr const char* TEXTURE = "tex/demo/tile";
+    static constexpr const char* WIPE_TEXTURE = "tex/demo/wipe";
     static void Register();  // as the scene NAME
     static void Build();
 };

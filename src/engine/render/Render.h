@@ -28,6 +28,7 @@ public:
     // Writes the frame being drawn to a PNG at this frame's Present (and logs the outcome).
     static void RequestScreenshot(std::string file);
     static bool ScreenshotPending();
+    static bool ScreenshotWritten();  // the last requested one
 };
 
 }  // namespace Engine

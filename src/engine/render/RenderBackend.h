@@ -45,6 +45,7 @@ public:
     // by the tint and alpha blended. For the GUI pass (labels).
     void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint);
     // Only the part srcPixels (texture pixels from its top left) of the texture; for clipping.
+    // By default a DrawCall of two triangles.
     virtual void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint, Rect srcPixels);
     virtual void Present() {}
 

@@ -16,10 +16,9 @@ public:
     int Width() const override { return w_; }
     int Height() const override { return h_; }
 
+    void BeginFrame() override;  // opaque black, as a window starts each frame
     void Clear(Rect pixelsTopLeft, Color color) override;
     void Draw(const DrawCall& call) override;
-    using RenderBackend::DrawScreenImage;
-    void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint, Rect srcPixels) override;
     std::vector<uint8_t> ReadPixels() override { return pixels_; }
 
     const std::vector<uint8_t>& Pixels() const { return pixels_; }

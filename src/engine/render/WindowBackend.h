@@ -19,8 +19,6 @@ public:
     void BeginFrame() override;
     void Clear(Rect pixelsTopLeft, Color color) override;
     void Draw(const DrawCall& call) override;
-    using RenderBackend::DrawScreenImage;
-    void DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint, Rect srcPixels) override;
     void Present() override;
     // Reads the back buffer: call before Present.
     std::vector<uint8_t> ReadPixels() override;

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Render.h"
 
 namespace Engine {
 namespace {
@@ -25,12 +26,14 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
+    Render::Init(options);
     g_initialized = true;
 }
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
     World::Reset();
+    Render::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
