@@ -4,8 +4,9 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/runtime/Runtime.h"
+#include "engine/render/Screen.h"
 #include "framework/GameVar.h"
+#include "framework/XLayer.h"
 
 namespace Core {
 
@@ -13,9 +14,12 @@ float CameraManager::DEFAULT_ZOOM = 0.2f;
 
 namespace {
 float ScreenAspect() {
-    const auto& o = Engine::Runtime::Options();
-    return o.height > 0 ? static_cast<float>(o.width) / static_cast<float>(o.height) : CameraManager::GUICamRate();
+    int w = Engine::Screen::Width(), h = Engine::Screen::Height();
+    return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : CameraManager::GUICamRate();
 }
+// Both cameras sit at (0, 0, 3) turned half a turn about up, so they look toward -z.
+constexpr Engine::Vector3 CAMERA_POS{0, 0, 3};
+constexpr float HALF_TURN = 180.0f;
 // Elapsed share of a glide, capped at 1 (a glide of time 0 is at its end).
 float Share(float time, float max) {
     float t = time / max;
@@ -25,8 +29,29 @@ float Share(float time, float max) {
 
 float CameraManager::GUICamRateScale() { return GUICamRate() / ScreenAspect(); }
 
+Engine::Camera* CameraManager::_MakeCamera(const char* name, int layer) {
+    auto* obj = Engine::SceneObject::Create(name);
+    obj->transform().SetLocalPosition(CAMERA_POS);
+    obj->transform().SetLocalEulerAngles({0, HALF_TURN, 0});
+    auto* cam = obj->AddComponent<Engine::Camera>();
+    cam->SetNearClipPlane(0.01f);
+    cam->SetFarClipPlane(4.0f);
+    cam->SetCullingMask(1u << layer);
+    return cam;
+}
+
 CameraManager::CameraManager(float speed_max) {
     DEFAULT_ZOOM = (GUICamRateScale() - 1.0f) * 0.02f + 0.2f;
+    auto* main = _MakeCamera("Main Camera", XLayer::DEFAULT);
+    main->Object().SetTag("MainCamera");
+    main->SetBackgroundColor(Engine::Color::Black());
+    main->SetClearFlags(Engine::CameraClearFlags::SolidColor);
+    MainCam = main;
+    auto* gui = _MakeCamera("GUI Camera", XLayer::GUI);
+    gui->SetOrthographicSize(GUI_CAM_SIZE * GUICamRateScale());
+    gui->SetDepth(1);
+    gui->SetClearFlags(Engine::CameraClearFlags::Nothing);
+    GUICam = gui;
     _SetMainSize(GUI_CAM_SIZE);
     SetZoomReset(DEFAULT_ZOOM);
     _SpeedMax = speed_max;
@@ -112,7 +137,10 @@ void CameraManager::Shake(float pow, float rot, float time) {
     _IsShake = true;
 }
 
-void CameraManager::SetRotZ(float /*rotZ*/) {}
+void CameraManager::SetRotZ(float rotZ) {
+    // Rolls the world view about the camera's own forward axis; the GUI stays upright.
+    if (auto* cam = MainCam.Get()) cam->transform().SetLocalEulerAngles({0, HALF_TURN, rotZ});
+}
 
 void CameraManager::Update() {
     const float dt = Engine::Time::DeltaTime();
@@ -168,8 +196,15 @@ void CameraManager::Update() {
     if (auto* root = GameVar::Root.Get()) root->transform().SetPosition(v);
 }
 
-void CameraManager::_SetMainSize(float /*size*/) {}
+void CameraManager::_SetMainSize(float size) {
+    if (auto* cam = MainCam.Get()) cam->SetOrthographicSize(size);
+}
 
-void CameraManager::Dispose() { _Target.Reset(); }
+void CameraManager::Dispose() {
+    // The camera objects end with the scene.
+    _Target.Reset();
+    GUICam.Reset();
+    MainCam.Reset();
+}
 
 }  // namespace Core

@@ -2,6 +2,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
 
 namespace Core {
 
@@ -51,6 +52,9 @@ public:
     void Update();
     void Dispose();
 
+    Engine::Ref<Engine::Camera> GUICam;
+    Engine::Ref<Engine::Camera> MainCam;
+
     // Written directly by presentations and scripts.
     float _SpeedMax = 0;
 
@@ -59,6 +63,7 @@ public:
 
 private:
     void _SetMainSize(float size);
+    static Engine::Camera* _MakeCamera(const char* name, int layer);
     static Engine::Vector3 _RootPos();
 
     Engine::Ref<Engine::SceneObject> _Target;

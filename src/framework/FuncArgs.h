@@ -14,7 +14,6 @@ public:
 
     FuncArgs() = default;
     explicit FuncArgs(Array data) : Data(std::move(data)) {}
-    explicit FuncArgs(std::optional<Array> data) : Data(std::move(data)) {}
 
     std::optional<Array> Data;  // empty: no arguments at all
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "support/TestFixture.h"
@@ -149,10 +152,80 @@ TEST_F(CameraManagerTest, ShakeIsAppliedUpToTheFrameItsTimeDropsBelowZero) {
     EXPECT_EQ(shaken, 3);  // 2/64 -> 1/64 -> 0 -> below 0
 }
 
-TEST_F(CameraManagerTest, DefaultZoomAtTheReferenceScreen) {
-    EXPECT_FLOAT_EQ(CameraManager::DEFAULT_ZOOM, 0.2f);
-    EXPECT_FLOAT_EQ(cam->GetZoom(), 0.2f);
-    EXPECT_FLOAT_EQ(CameraManager::GUICamRateScale(), 1.0f);
+TEST_F(CameraManagerTest, BothCamerasLookDownZFromThree) {
+    auto* main = cam->MainCam.Get();
+    auto* gui = cam->GUICam.Get();
+    ASSERT_TRUE(main && gui);
+    EXPECT_EQ(main->Object().Name(), "Main Camera");
+    EXPECT_EQ(main->Object().Tag(), "MainCamera");
+    EXPECT_EQ(gui->Object().Name(), "GUI Camera");
+    for (auto* c : {main, gui}) {
+        EXPECT_EQ(c->transform().Position(), (Vector3{0, 0, 3}));
+        Vector3 forward = c->transform().Rotation() * Vector3{0, 0, 1};
+        EXPECT_NEAR(forward.z, -1, 1e-5f);
+        EXPECT_FLOAT_EQ(c->NearClipPlane(), 0.01f);
+        EXPECT_FLOAT_EQ(c->FarClipPlane(), 4);
+    }
+    EXPECT_EQ(main->CullingMask(), 1u);
+    EXPECT_EQ(gui->CullingMask(), 1u << 8);
+    EXPECT_GT(gui->Depth(), main->Depth());
+    EXPECT_EQ(gui->ClearFlags(), Engine::CameraClearFlags::Nothing);
+    EXPECT_EQ(main->BackgroundColor(), Engine::Color::Black());
+}
+
+TEST_F(CameraManagerTest, SizesOnTwoScreens) {
+    struct Row {
+        int w, h;
+        float zoom, gui;
+    };
+    for (Row r : {Row{1136, 640, 0.2f, 0.15f}, Row{1024, 768, 0.206625f, 0.1996875f}}) {
+        SCOPED_TRACE(r.w);
+        Engine::Screen::_SetSize(r.w, r.h);
+        CameraManager c(CameraManager::SPEED_MAX_STAGE);
+        EXPECT_NEAR(CameraManager::DEFAULT_ZOOM, r.zoom, 1e-6f);
+        EXPECT_NEAR(c.MainCam->OrthographicSize(), r.zoom, 1e-6f);
+        EXPECT_NEAR(c.GUICam->OrthographicSize(), r.gui, 1e-6f);
+    }
+    Engine::Screen::_SetSize(1136, 640);
+}
+
+// A screen pixel from the lower left maps to GUI x = 0.26625 (1 - 2 px / W), y = 0.26625 H / W (2 py / H - 1).
+TEST_F(CameraManagerTest, GuiCameraPixelConversion) {
+    auto* gui = cam->GUICam.Get();
+    struct Row {
+        float px, py, x, y;
+    };
+    const Row rows[] = {{0, 0, 0.26625f, -0.15f}, {1136, 640, -0.26625f, 0.15f}, {568, 320, 0, 0}, {284, 480, 0.133125f, 0.075f}};
+    for (const auto& r : rows) {
+        Vector3 w = gui->ScreenToWorldPoint({r.px, r.py, 1});
+        EXPECT_NEAR(w.x, r.x, 1e-5f) << r.px << "," << r.py;
+        EXPECT_NEAR(w.y, r.y, 1e-5f) << r.px << "," << r.py;
+        Vector3 back = gui->WorldToScreenPoint({r.x, r.y, 2});
+        EXPECT_NEAR(back.x, r.px, 1e-2f);
+        EXPECT_NEAR(back.y, r.py, 1e-2f);
+    }
+}
+
+TEST_F(CameraManagerTest, RollTurnsOnlyTheMainCamera) {
+    cam->SetRotZ(90);
+    Vector3 up = cam->MainCam->transform().Rotation() * Vector3{0, 1, 0};
+    EXPECT_NEAR(std::abs(up.x), 1, 1e-5f);
+    Vector3 forward = cam->MainCam->transform().Rotation() * Vector3{0, 0, 1};
+    EXPECT_NEAR(forward.z, -1, 1e-5f);
+    Vector3 guiUp = cam->GUICam->transform().Rotation() * Vector3{0, 1, 0};
+    EXPECT_NEAR(guiUp.y, 1, 1e-5f);
+}
+
+TEST_F(CameraManagerTest, ZoomReachesTheMainCamera) {
+    EXPECT_FLOAT_EQ(cam->MainCam->OrthographicSize(), 0.2f);
+    cam->SetZoomReset(0.35f);
+    EXPECT_FLOAT_EQ(cam->MainCam->OrthographicSize(), 0.35f);
+    cam->SetZoom(0.5f, 1);
+    Step();
+    EXPECT_FLOAT_EQ(cam->MainCam->OrthographicSize(), cam->CurrentZoom());
+    cam->Dispose();
+    EXPECT_FALSE(cam->MainCam);
+    EXPECT_FALSE(cam->GUICam);
 }
 
 }  // namespace

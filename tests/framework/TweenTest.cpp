@@ -3,6 +3,9 @@
 #include <memory>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "framework/AlphaAnimation.h"
+#include "framework/ColorAnimation.h"
 #include "framework/CameraFocusTimerAction.h"
 #include "framework/CameraLimitAnimation.h"
 #include "framework/CameraManager.h"
@@ -78,6 +81,28 @@ TEST_F(TweenTest, TweenOfADestroyedTargetDoesNothing) {
     timer->Update();
     Step(6);
     EXPECT_EQ(timer->Count(), 0);
+}
+
+TEST_F(TweenTest, AlphaAnimationKeepsTheColourAndFadesTheAlpha) {
+    auto* obj = Engine::SceneObject::Create("sprite");
+    auto* r = obj->AddComponent<Engine::MeshRenderer>();
+    r->GetMaterial().SetColor(Engine::Color{1, 0.5f, 0, 1});
+    timer->Add(std::make_shared<AlphaAnimation>(1.0f, 0.0f, obj, &Transition::Linear, 32 * STEP, 0));
+    Step(16);
+    EXPECT_EQ(r->GetMaterial().GetColor(), (Engine::Color{1, 0.5f, 0, 0.5f}));
+    Step(17);
+    EXPECT_EQ(r->GetMaterial().GetColor(), (Engine::Color{1, 0.5f, 0, 0}));
+}
+
+TEST_F(TweenTest, ColorAnimationBlendsEveryComponent) {
+    auto* obj = Engine::SceneObject::Create("sprite");
+    auto* r = obj->AddComponent<Engine::MeshRenderer>();
+    timer->Add(std::make_shared<ColorAnimation>(Engine::Color{0, 0, 0, 0}, Engine::Color{1, 1, 1, 1}, obj,
+                                                &Transition::EaseOutCubic, 32 * STEP, 0));
+    Step(16);
+    EXPECT_EQ(r->GetMaterial().GetColor(), (Engine::Color{0.875f, 0.875f, 0.875f, 0.875f}));
+    Step(17);
+    EXPECT_EQ(r->GetMaterial().GetColor(), (Engine::Color{1, 1, 1, 1}));
 }
 
 TEST_F(TweenTest, CameraLimitAnimationMovesEveryEdge) {
