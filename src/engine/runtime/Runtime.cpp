@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/anim/AnimSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -26,12 +27,14 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
+    AnimSystem::Init();
     Render::Init(options);
     g_initialized = true;
 }
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
+    AnimSystem::Shutdown();
     World::Reset();
     Render::Shutdown();
     Resources::ClearCache();
