@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animation.h"
+#include "engine/core/World.h"
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
+#include "framework/XLayer.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/Player.h"
@@ -45,7 +48,7 @@ std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel;
 std::function<void()> GameVar::_OnEnemyKilled;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
 std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;
-std::function<void(bool)> GameVar::_PlayAnimations;
+std::function<void(bool)> GameVar::_PlayParticles;
 
 void GameVar::SetScrollSpeed(float value) {
     _ScrollSpeed = value;
@@ -99,7 +102,13 @@ void GameVar::Dispose() {
 void GameVar::Play(bool flag) {
     if (_IsPlaying == flag) return;
     _IsPlaying = flag;
-    if (_PlayAnimations) _PlayAnimations(flag);
+    // Only on pause and resume, so a walk of the whole scene is fine. GUI clips keep running.
+    for (auto* obj : Engine::World::Objects()) {
+        if (obj->IsDestroyed() || obj->Layer() == XLayer::GUI) continue;
+        for (auto* anim : obj->GetComponents<Engine::Animation>())
+            for (auto& state : anim->States()) state->SetEnabled(flag);
+    }
+    if (_PlayParticles) _PlayParticles(flag);
 }
 
 void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {

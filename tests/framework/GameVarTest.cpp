@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "framework/CameraManager.h"
@@ -46,7 +47,7 @@ protected:
         GameVar::_OnEnemyKilled = [this] { killedCalls.push_back(GameVar::EnemyCount); };
         GameVar::_IsCarryOver = [this] { return carryOver; };
         GameVar::_ProgressThrowItemCount = [this] { return progressThrowItems; };
-        GameVar::_PlayAnimations = [this](bool flag) { playCalls.push_back(flag); };
+        GameVar::_PlayParticles = [this](bool flag) { playCalls.push_back(flag); };
         auto* obj = Engine::SceneObject::Create("scene");
         mono = obj->AddComponent<SceneComponent>();
     }
@@ -56,7 +57,7 @@ protected:
         GameVar::_OnEnemyKilled = nullptr;
         GameVar::_IsCarryOver = nullptr;
         GameVar::_ProgressThrowItemCount = nullptr;
-        GameVar::_PlayAnimations = nullptr;
+        GameVar::_PlayParticles = nullptr;
         GameVar::_ResetStatics();
         TessTest::TearDown();
     }
@@ -227,6 +228,24 @@ TEST_F(GameVarTest, PlaySwitchesOnlyOnChange) {
     GameVar::Play(false);
     GameVar::Play(true);
     EXPECT_EQ(playCalls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(GameVarTest, PauseStopsAnimationsOffTheGuiLayer) {
+    GameVar::Init(10, mono);
+    auto clip = std::make_shared<Engine::AnimationClip>();
+    auto* world = Engine::SceneObject::Create("fighter", &GameVar::Root->transform());
+    auto* worldAnim = world->AddComponent<Engine::Animation>();
+    worldAnim->AddClip(clip, "idle");
+    worldAnim->AddClip(clip, "walk");
+    auto* gui = Engine::SceneObject::Create("button");
+    gui->SetLayer(8);
+    auto* guiAnim = gui->AddComponent<Engine::Animation>();
+    guiAnim->AddClip(clip, "over");
+    GameVar::Play(false);
+    for (auto& s : worldAnim->States()) EXPECT_FALSE(s->Enabled()) << s->Name();
+    EXPECT_TRUE(guiAnim->GetState("over")->Enabled());
+    GameVar::Play(true);
+    for (auto& s : worldAnim->States()) EXPECT_TRUE(s->Enabled()) << s->Name();
 }
 
 TEST_F(GameVarTest, ScrollSpeedSetsIsScroll) {
