@@ -7,6 +7,7 @@
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
 #include "framework/XLayer.h"
+#include "stage/ComboEffect.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/Player.h"
