@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
@@ -49,7 +50,6 @@ std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel;
 std::function<void()> GameVar::_OnEnemyKilled;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
 std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;
-std::function<void(bool)> GameVar::_PlayParticles;
 
 void GameVar::SetScrollSpeed(float value) {
     _ScrollSpeed = value;
@@ -109,7 +109,10 @@ void GameVar::Play(bool flag) {
         for (auto* anim : obj->GetComponents<Engine::Animation>())
             for (auto& state : anim->States()) state->SetEnabled(flag);
     }
-    if (_PlayParticles) _PlayParticles(flag);
+    for (auto* obj : Engine::World::Objects()) {
+        if (obj->IsDestroyed()) continue;
+        for (auto* ps : obj->GetComponents<Engine::ParticleSystem>()) ps->SetEmissionEnabled(flag);
+    }
 }
 
 void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {

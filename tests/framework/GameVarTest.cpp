@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "framework/CameraManager.h"
@@ -47,7 +48,6 @@ protected:
         GameVar::_OnEnemyKilled = [this] { killedCalls.push_back(GameVar::EnemyCount); };
         GameVar::_IsCarryOver = [this] { return carryOver; };
         GameVar::_ProgressThrowItemCount = [this] { return progressThrowItems; };
-        GameVar::_PlayParticles = [this](bool flag) { playCalls.push_back(flag); };
         auto* obj = Engine::SceneObject::Create("scene");
         mono = obj->AddComponent<SceneComponent>();
     }
@@ -57,7 +57,6 @@ protected:
         GameVar::_OnEnemyKilled = nullptr;
         GameVar::_IsCarryOver = nullptr;
         GameVar::_ProgressThrowItemCount = nullptr;
-        GameVar::_PlayParticles = nullptr;
         GameVar::_ResetStatics();
         TessTest::TearDown();
     }
@@ -68,7 +67,6 @@ protected:
     int progressThrowItems = 0;
     std::vector<std::string> leveled, destroyed;
     std::vector<int> killedCalls;
-    std::vector<bool> playCalls;
     SceneComponent* mono = nullptr;
 };
 
@@ -221,13 +219,23 @@ TEST_F(GameVarTest, SetChrEnabledLeavesTheDeadDisabled) {
     EXPECT_FALSE(dead->IsEnabled);
 }
 
+// Play(false) twice, or Play(true) while playing, changes nothing.
 TEST_F(GameVarTest, PlaySwitchesOnlyOnChange) {
     GameVar::Init(10, mono);
+    auto* obj = Engine::SceneObject::Create("sparks");
+    auto* ps = obj->AddComponent<Engine::ParticleSystem>();
+    ps->SetEmissionEnabled(false);  // switched off by its owner
     GameVar::Play(true);
+    EXPECT_FALSE(ps->EmissionEnabled());
     GameVar::Play(false);
+    ps->SetEmissionEnabled(true);
     GameVar::Play(false);
+    EXPECT_TRUE(ps->EmissionEnabled());
+    EXPECT_FALSE(GameVar::IsPlaying());
     GameVar::Play(true);
-    EXPECT_EQ(playCalls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(ps->EmissionEnabled());
+    GameVar::Play(false);
+    EXPECT_FALSE(ps->EmissionEnabled());
 }
 
 TEST_F(GameVarTest, PauseStopsAnimationsOffTheGuiLayer) {
