@@ -34,6 +34,8 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
+    // False for a back end that shows nothing: the camera pass is skipped.
+    virtual bool Draws() const { return true; }
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
@@ -70,6 +72,7 @@ class NullRenderBackend : public RenderBackend {
 public:
     NullRenderBackend(int w, int h) : w_(w), h_(h) {}
     const char* Name() const override { return "null"; }
+    bool Draws() const override { return false; }
     int Width() const override { return w_; }
     int Height() const override { return h_; }
     void Clear(Rect, Color) override {}
