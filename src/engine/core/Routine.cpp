@@ -9,8 +9,10 @@ RoutineState::~RoutineState() {
 }
 
 Routine Routine::promise_type::get_return_object() {
-    state->handle = Handle::from_promise(*this);
-    return Routine(state);
+    auto owned = std::make_shared<RoutineState>();
+    owned->handle = Handle::from_promise(*this);
+    state = owned.get();
+    return Routine(std::move(owned));
 }
 
 void ResumeRoutine(RoutineState& s) {
@@ -27,7 +29,7 @@ void ResumeRoutine(RoutineState& s) {
 }
 
 bool Routine::await_suspend(std::coroutine_handle<promise_type> awaiting) {
-    auto& parent = awaiting.promise().state;
+    RoutineState* parent = awaiting.promise().state;
     parent->waitingOn = state_;
     ResumeRoutine(*state_);  // first step of the nested routine runs at once
     if (state_->done) {
