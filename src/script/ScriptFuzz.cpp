@@ -63,6 +63,7 @@ void ScriptFuzz::CompileOne(const std::uint8_t* data, std::size_t size) {
     if (!bytes) return;
     AnsweringHost host;
     Exec::Scripter s(&host);
+    s.MaxSteps = 20000;
     host.script = &s;
     try {
         s.Parse(*bytes);
@@ -83,6 +84,7 @@ void ScriptFuzz::CompileOne(const std::uint8_t* data, std::size_t size) {
 void ScriptFuzz::LoadOne(const std::uint8_t* data, std::size_t size) {
     AnsweringHost host;
     Exec::Scripter s(&host);
+    s.MaxSteps = 20000;
     host.script = &s;
     try {
         s.Parse(std::span<const std::uint8_t>(data, size));

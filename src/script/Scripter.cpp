@@ -307,7 +307,7 @@ void Scripter::_Exec() {
     std::int64_t steps = 0;
     try {
         while (ExecInstance* cur = _CurrentExec) {
-            const int r = cur->RunLines(*this, steps, MAX_STEPS);
+            const int r = cur->RunLines(*this, steps, MaxSteps);
             if (r != Operator::ReturnValue::CallMethod) {  // returned, or ran off its end
                 if (!_EndCall(cur)) break;
                 continue;

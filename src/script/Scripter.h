@@ -54,6 +54,8 @@ public:
     int FreeInstances() const { return _PoolCount; }
 
     Collections::StaticHash<std::string, Object> GlobalVars;
+    // The step limit of one run (the fuzz entry points lower it to keep inputs fast).
+    std::int64_t MaxSteps = MAX_STEPS;
 
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
