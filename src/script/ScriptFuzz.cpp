@@ -1,7 +1,9 @@
 #include "script/ScriptFuzz.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>

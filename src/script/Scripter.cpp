@@ -10,7 +10,7 @@ namespace Lib::Script::Exec {
 using Core::GameException;
 
 Scripter::Scripter(IScriptCallBacker* callBackTarget)
-    : GlobalVars(GLOBAL_VARS), _Functions(0), _CallBackThis(this), _CallBackTarget(callBackTarget) {
+    : GlobalVars(GLOBAL_VARS), _Functions(0), _CallBackTarget(callBackTarget) {
     for (auto& inst : _Instances) _exec_Complete(&inst);
 }
 

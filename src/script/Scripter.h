@@ -74,7 +74,6 @@ private:
     Collections::StaticHash<std::string, FunctionElement*> _Functions;
     std::vector<std::unique_ptr<FunctionElement>> _Owned;
     ExecInstance* _CurrentExec = nullptr;
-    IScriptCallBacker* _CallBackThis;
     IScriptCallBacker* _CallBackTarget;
     std::array<ExecInstance, POOL_SIZE> _Instances;
     std::array<ExecInstance*, POOL_SIZE> _ExecQueue{};  // ring: first in, first out
