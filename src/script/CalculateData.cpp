@@ -56,6 +56,19 @@ bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::i
 }
 
 int CalculateData::Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
+    if (!_HasCall) {
+        // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
+        if (s.Calc != this) s._ReturnVal.Dispose();
+        s.Calc = this;
+        s._IsCaclInit = true;
+        const int n = static_cast<int>(Values.size());
+        s._CalcIndex = n;
+        ExecAll(vars, s.Value);
+        if (n > 1) steps += n - (Type == BinaryType::CalcVar ? 2 : 1);
+        if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
+        if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
+        return Operator::ReturnValue::None;
+    }
     const bool called = _Calc(vars, scripter, s, steps);
     const bool left = HasNext(s);
     // A line stays current until its last operator has been applied.
@@ -65,17 +78,19 @@ int CalculateData::Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, 
         return left ? Operator::ReturnValue::None : Operator::ReturnValue::Return;
     }
     if (called) return Operator::ReturnValue::CallMethod;
-    if (Type == BinaryType::CalcVar && !left) {
-        Value::ValueElement* target = Values[0].get();
-        if (target->Type != BinaryType::ClassVar) throw Core::GameException("invalid cast [assignment to a value]");
-        auto* var = static_cast<Value::VarElement*>(target);
-        int slot = var->Slot(vars);
-        if (slot >= 0)
-            vars.ValueAt(slot) = s.Value;
-        else
-            vars.Add(var->VarName, s.Value);
-    }
+    if (Type == BinaryType::CalcVar && !left) _Store(vars, s.Value);
     return Operator::ReturnValue::None;
+}
+
+void CalculateData::_Store(VarMap& vars, const Object& value) const {
+    Value::ValueElement* target = Values[0].get();
+    if (target->Type != BinaryType::ClassVar) throw Core::GameException("invalid cast [assignment to a value]");
+    auto* var = static_cast<Value::VarElement*>(target);
+    int slot = var->Slot(vars);
+    if (slot >= 0)
+        vars.ValueAt(slot) = value;
+    else
+        vars.Add(var->VarName, value);
 }
 
 std::string CalculateData::ToString(VarMap& vars) const {

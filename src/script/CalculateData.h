@@ -40,6 +40,7 @@ public:
     std::vector<Operator::OperatorElement> Operators;
     std::vector<std::unique_ptr<Value::ValueElement>> Values;
     std::uint8_t Type;
+    bool _HasCall = false;  // set at load: whether any value is a call
 
     bool HasNext(const CalcState& s) const { return s._CalcIndex < static_cast<int>(Values.size()); }
     void _Reset(CalcState& s) const;
@@ -69,6 +70,7 @@ public:
     }
     std::string ToString(VarMap& vars) const;
     void Dispose();
+    void _Store(VarMap& vars, const Object& value) const;
 
     static const Object& Fetch(Value::ValueElement* v, VarMap& vars) {
         if (v->Type == BinaryType::ClassVar) return static_cast<Value::VarElement*>(v)->Get(vars);

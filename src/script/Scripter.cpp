@@ -22,6 +22,7 @@ std::unique_ptr<CalculateData> Scripter::GetCalculate(ByteReader& binary, bool a
         std::uint8_t b = binary.Byte();
         if (b == BinaryType::EndCalc) break;
         calc->Values.push_back(Value::ValueElement::Create(b, binary, allowCalls));
+        if (b == BinaryType::ClassMethod) calc->_HasCall = true;
         b = binary.Byte();
         if (b == BinaryType::EndCalc) break;
         calc->Operators.push_back({b});
