@@ -6,6 +6,7 @@
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace Engine {
 namespace {
@@ -23,8 +24,26 @@ LiveList& Live() {
     return l;
 }
 
-// Colour and renderer-enable tracks need the render module.
-void ApplyRendererChannel(Ref<MeshRenderer>&, SceneObject&, ClipProperty, float) {}
+// Colour and enable tracks drive the node's renderer (its own material: the colour is per instance).
+void ApplyRendererChannel(Ref<MeshRenderer>& renderer, SceneObject& obj, ClipProperty p, float v) {
+    if (!renderer) renderer = obj.GetComponent<MeshRenderer>();
+    MeshRenderer* r = renderer.Get();
+    if (!r) return;
+    if (p == ClipProperty::Enabled) {
+        r->SetEnabled(v >= 0.5f);
+        return;
+    }
+    Material& m = r->GetMaterial();
+    Color c = m.GetColor();
+    switch (p) {
+        case ClipProperty::ColorR: c.r = v; break;
+        case ClipProperty::ColorG: c.g = v; break;
+        case ClipProperty::ColorB: c.b = v; break;
+        case ClipProperty::ColorA: c.a = v; break;
+        default: return;
+    }
+    m.SetColor(c);
+}
 
 }  // namespace
 

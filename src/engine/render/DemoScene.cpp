@@ -63,7 +63,7 @@ void DemoScene::Build() {
     flash->GetComponent<MeshRenderer>()->GetMaterial().SetColor("_BlendColor", {1, 1, 1, 0.5f});
     auto* wipe = AddQuad("wipe", {1.3f, 0.6f, 0.3f}, {0.4f, 0.4f}, {0, 0, 1, 1}, Texture::Load(WIPE_TEXTURE), {0.3f, 1, 0.4f, 1},
                          "Transparent/Cutoff");
-    wipe->GetComponent<MeshRenderer>()->GetMaterial().SetFloat("_Cutoff", 0.5f);
+    wipe->GetComponent<MeshRenderer>()->GetMaterial().SetFloat("_Cutoff", 0.3f);
 }
 
 }  // namespace Engine

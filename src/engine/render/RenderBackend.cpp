@@ -1,8 +1,20 @@
 #include "engine/render/RenderBackend.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 
+#include <cmath>
+
 namespace Engine {
+
+void ShiftIntoFirstCell(Vector2& a, Vector2& b, Vector2& c) {
+    float mu = std::min({a.x, b.x, c.x}), mv = std::min({a.y, b.y, c.y});
+    Vector2 d{std::isfinite(mu) ? std::floor(mu) : 0.0f, std::isfinite(mv) ? std::floor(mv) : 0.0f};
+    a -= d;
+    b -= d;
+    c -= d;
+}
 
 void RenderBackend::DrawScreenImage(const Texture& texture, Rect pixelsTopLeft, Color tint) {
     DrawScreenImage(texture, pixelsTopLeft, tint,

@@ -56,6 +56,10 @@ public:
     bool SavePng(const std::string& file);
 };
 
+// SDL cannot wrap texture coordinates: shift a triangle's UVs by the whole-number floor of their
+// minimum, which is exact for a triangle that lies inside one wrapped cell.
+void ShiftIntoFirstCell(Vector2& a, Vector2& b, Vector2& c);
+
 // Draws nothing.
 class NullRenderBackend : public RenderBackend {
 public:

@@ -165,32 +165,25 @@ void WindowBackend::Draw(const DrawCall& call) {
     const bool addPass = call.shader == ShaderKind::TransparentConstantColor &&
                          (addColor.r > 0 || addColor.g > 0 || addColor.b > 0);
 
-    // SDL cannot wrap: shift each triangle's UVs by the floor of their minimum, which is exact
-    // for triangles inside one wrapped cell.
     im.verts.clear();
     for (size_t i = 0; i + 2 < call.indices.size(); i += 3) {
         int idx[3] = {call.indices[i], call.indices[i + 1], call.indices[i + 2]};
         if (idx[0] < 0 || idx[1] < 0 || idx[2] < 0 || idx[0] >= n || idx[1] >= n || idx[2] >= n) continue;
-        float du = 0, dv = 0;
+        const ScreenVertex* v[3];
+        Vector2 uv[3];
+        for (int k = 0; k < 3; ++k) {
+            v[k] = &call.vertices[static_cast<size_t>(idx[k])];
+            uv[k] = v[k]->uv;
+        }
         if (repeat) {
-            float mu = call.vertices[static_cast<size_t>(idx[0])].uv.x, mv = call.vertices[static_cast<size_t>(idx[0])].uv.y;
-            for (int k = 1; k < 3; ++k) {
-                mu = std::min(mu, call.vertices[static_cast<size_t>(idx[k])].uv.x);
-                mv = std::min(mv, call.vertices[static_cast<size_t>(idx[k])].uv.y);
-            }
-            du = std::isfinite(mu) ? std::floor(mu) : 0;
-            dv = std::isfinite(mv) ? std::floor(mv) : 0;
+            ShiftIntoFirstCell(uv[0], uv[1], uv[2]);
+        } else {
+            for (auto& t : uv) t = {Mathf::Clamp01(t.x), Mathf::Clamp01(t.y)};
         }
         for (int k = 0; k < 3; ++k) {
-            const ScreenVertex& v = call.vertices[static_cast<size_t>(idx[k])];
-            float u = v.uv.x - du, vv = v.uv.y - dv;
-            if (!repeat) {
-                u = Mathf::Clamp01(u);
-                vv = Mathf::Clamp01(vv);
-            }
-            SDL_Color c = ToSdl(v.color);
+            SDL_Color c = ToSdl(v[k]->color);
             if (call.shader == ShaderKind::Constant) c.a = 255;
-            im.verts.push_back({{v.x, v.y}, c, {u, 1 - vv}});
+            im.verts.push_back({{v[k]->x, v[k]->y}, c, {uv[k].x, 1 - uv[k].y}});  // SDL's v runs down
         }
     }
     if (im.verts.empty()) return;
