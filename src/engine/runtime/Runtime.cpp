@@ -10,6 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
 #include "engine/platform/Platform.h"
+#include "engine/input/Input.h"
+#include "engine/labels/Label.h"
 #include "engine/render/Render.h"
 
 namespace Engine {
@@ -34,7 +36,9 @@ void Runtime::Init(const RuntimeOptions& options) {
     Platform::Init(options);
     Http::Init(options);
     AnimSystem::Init();
+    Input::Init(options);
     Render::Init(options);
+    Label::Init(options);
     g_initialized = true;
 }
 
@@ -45,7 +49,9 @@ void Runtime::Shutdown() {
     Audio::Shutdown();
     Platform::Shutdown();
     Http::Shutdown();
+    Label::Shutdown();
     Render::Shutdown();
+    Input::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
