@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "framework/CalculatorRandom.h"
+#include "engine/core/Random.h"
 
 namespace Lib {
 
@@ -26,7 +26,7 @@ int IntCalculator::Sub(int a, int b) const
 
 int IntCalculator::Offset() const
 {
-    return CalculatorRandomInt(INT_MIN, INT_MAX);
+    return Engine::Random::Range(INT_MIN, INT_MAX);
 }
 
 int IntCalculator::SumLimit(int a, int b, int min, int max) const

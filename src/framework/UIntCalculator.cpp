@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/CalculatorRandom.h"
+#include "engine/core/Random.h"
 
 namespace Lib {
 
@@ -27,7 +27,7 @@ std::uint32_t UIntCalculator::FromFloat(float f)
 
 std::uint32_t UIntCalculator::Offset() const
 {
-    return FromFloat(CalculatorRandomFloat(0.0f, 4294967296.0f));
+    return FromFloat(Engine::Random::Range(0.0f, 4294967296.0f));
 }
 
 std::uint32_t UIntCalculator::SumLimit(std::uint32_t a, std::uint32_t b, std::uint32_t min, std::uint32_t max) const

@@ -1,6 +1,6 @@
 #include "framework/UShortCalculator.h"
 
-#include "framework/CalculatorRandom.h"
+#include "engine/core/Random.h"
 
 namespace Lib {
 
@@ -16,7 +16,7 @@ std::uint16_t UShortCalculator::Sub(std::uint16_t a, std::uint16_t b) const
 
 std::uint16_t UShortCalculator::Offset() const
 {
-    return static_cast<std::uint16_t>(CalculatorRandomInt(0, 65535));
+    return static_cast<std::uint16_t>(Engine::Random::Range(0, 65535));
 }
 
 std::uint16_t UShortCalculator::SumLimit(std::uint16_t a, std::uint16_t b, std::uint16_t min, std::uint16_t max) const

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+class SceneObject;
+}
+namespace Chraracter {
+class Chr;
+}
+
+namespace Core::Actions {
+
+// The owner on whose behalf an action list runs: a fighter, pickup, projectile or trap.
+class IActionSender {
+public:
+    virtual ~IActionSender() = default;
+    virtual void StartAnimation(const std::string& key, float scale, bool is_now) = 0;
+    virtual Engine::Vector3 GetPosition() = 0;
+    virtual Engine::Vector2 GetDir() = 0;
+    virtual std::shared_ptr<Chraracter::Chr> GetActor() = 0;
+    virtual void Physics(Engine::Vector3 vec, float pow, float time) = 0;
+    virtual Engine::Ref<Engine::SceneObject> GetDisplayObject() = 0;
+    virtual void Destroy() = 0;
+    virtual Engine::Ref<Engine::SceneObject> GetGameObject() = 0;
+    virtual std::shared_ptr<Chraracter::Chr> GetTarget() = 0;
+};
+
+}  // namespace Core::Actions

@@ -1,0 +1,155 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Lib::Collections {
+
+template <typename TKey, typename TValue>
+struct StaticKeyItem {
+    bool IsUse = false;
+    TKey Key{};
+    TValue Value{};
+};
+
+// Raised by a full map or a failed removal; these errors carry no message of their own.
+[[noreturn]] void ThrowStaticHashError();
+[[noreturn]] void ThrowStaticHashIndexError();
+
+// Map of fixed capacity over an array of slots, searched linearly. Never allocates after
+// construction for keys and values that keep their buffers (strings are cleared, not freed).
+template <typename TKey, typename TValue>
+class StaticHash {
+public:
+    explicit StaticHash(int limit) : _Datas(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
+    StaticHash(const StaticHash& src) : _Datas(src._Datas.size()) { AddRange(src); }
+    StaticHash(StaticHash&&) noexcept = default;
+    StaticHash& operator=(const StaticHash&) = default;
+    StaticHash& operator=(StaticHash&&) noexcept = default;
+
+    TValue& Add(const TKey& key, const TValue& item) {
+        for (auto& slot : _Datas) {
+            if (!slot.IsUse) {
+                slot.IsUse = true;
+                slot.Key = key;
+                slot.Value = item;
+                ++_Count;
+                return slot.Value;
+            }
+            if (slot.Key == key) {
+                slot.Value = item;
+                return slot.Value;
+            }
+        }
+        ThrowStaticHashError();
+    }
+
+    // Indexer get: the value of an equal key, else the default value.
+    TValue Get(const TKey& key) const {
+        const TValue* v = Find(key);
+        return v ? *v : TValue{};
+    }
+    // Indexer set: replaces the value of an equal key, else adds the pair.
+    void Set(const TKey& key, const TValue& value) {
+        if (TValue* v = Find(key))
+            *v = value;
+        else
+            Add(key, value);
+    }
+
+    template <typename K>
+    TValue* Find(const K& key) {
+        for (auto& slot : _Datas)
+            if (slot.IsUse && slot.Key == key) return &slot.Value;
+        return nullptr;
+    }
+    template <typename K>
+    const TValue* Find(const K& key) const {
+        for (auto& slot : _Datas)
+            if (slot.IsUse && slot.Key == key) return &slot.Value;
+        return nullptr;
+    }
+
+    // Slot index of an equal key, trying `hint` first (callers keep the last index they found).
+    template <typename K>
+    int IndexOf(const K& key, int hint = 0) const {
+        const int n = static_cast<int>(_Datas.size());
+        if (hint >= 0 && hint < n && _Datas[hint].IsUse && _Datas[hint].Key == key) return hint;
+        for (int i = 0; i < n; ++i)
+            if (_Datas[i].IsUse && _Datas[i].Key == key) return i;
+        return -1;
+    }
+    TValue& ValueAt(int slot) { return _Datas[static_cast<std::size_t>(slot)].Value; }
+
+    bool ContainsKey(const TKey& key) const { return Find(key) != nullptr; }
+
+    TKey GetKeyAt(int index) const {
+        if (index < 0) return TKey{};
+        int n = 0;
+        for (auto& slot : _Datas) {
+            if (!slot.IsUse) continue;
+            if (n == index) return slot.Key;
+            ++n;
+        }
+        return TKey{};
+    }
+
+    void Remove(const TKey& key) {
+        for (auto& slot : _Datas)
+            if (slot.IsUse && slot.Key == key) return _Free(slot);
+        ThrowStaticHashError();
+    }
+    void RemoveValue(const TValue& value) {
+        for (auto& slot : _Datas)
+            if (slot.IsUse && slot.Value == value) return _Free(slot);
+        ThrowStaticHashError();
+    }
+
+    void AddRange(const StaticHash& src) {
+        if (src._Datas.size() > _Datas.size()) ThrowStaticHashIndexError();
+        for (std::size_t i = 0; i < src._Datas.size(); ++i) {
+            _Datas[i] = src._Datas[i];
+            if (src._Datas[i].IsUse) ++_Count;
+        }
+    }
+
+    void Clear() {
+        for (auto& slot : _Datas)
+            if (slot.IsUse) _Free(slot);
+        _Count = 0;
+    }
+
+    void Dispose() {
+        Clear();
+        _Datas.clear();
+        _Datas.shrink_to_fit();
+    }
+
+    int Count() const { return _Count; }
+    int Capacity() const { return static_cast<int>(_Datas.size()); }
+
+private:
+    void _Free(StaticKeyItem<TKey, TValue>& slot) {
+        slot.IsUse = false;
+        _ResetKeep(slot.Key);
+        _ResetKeep(slot.Value);
+        --_Count;
+    }
+    // Back to the default value; strings keep their buffer so that reuse does not allocate.
+    template <typename T>
+    static void _ResetKeep(T& v) {
+        if constexpr (std::is_same_v<T, std::string>)
+            v.clear();
+        else if constexpr (requires { v.Reset(); })
+            v.Reset();
+        else
+            v = T{};
+    }
+
+    std::vector<StaticKeyItem<TKey, TValue>> _Datas;
+    int _Count = 0;
+};
+
+}  // namespace Lib::Collections

@@ -1,0 +1,131 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "actions/IAction.h"
+#include "framework/HideValue.h"
+#include "framework/IntCalculator.h"
+#include "framework/StaticHash.h"
+#include "gamedata/AchievementManager.h"
+#include "gamedata/GameLevelStatus.h"
+#include "scenes/worldmap/MapStatus.h"
+#include "stage/EffectStatus.h"
+#include "stage/GameItemStatus.h"
+#include "stage/Stage2StageData.h"
+#include "stage/StageRangeController.h"
+#include "stage/StageStatus.h"
+#include "stage/ThrowObjectStatus.h"
+#include "stage/TrapObjectStatus.h"
+#include "stage/fighters/AIElement.h"
+#include "stage/fighters/ChrStatus.h"
+#include "stage/fighters/EquipItem.h"
+#include "stage/fighters/MotionStatus.h"
+#include "stage/fighters/PlayerData.h"
+#include "stage/fighters/SkillData.h"
+#include "stage/fighters/SkillStatus.h"
+
+namespace Core {
+
+// The one holder of the game's global state and of the design-data readers and caches.
+class DataManager {
+public:
+    using VarTable = Lib::Collections::StaticHash<std::string, std::string>;
+    using StepList = std::vector<std::string>;
+    using EffectList = std::vector<X2D::Eff::EffectStatus>;
+    using AIList = std::vector<std::shared_ptr<Chraracter::AI::AIElement>>;
+    // Builds one command from its element; the action module registers one per element name.
+    using ActionBuilder = std::function<std::shared_ptr<Actions::IAction>(pugi::xml_node)>;
+
+    DataManager() = default;
+
+    // ---- state
+    static std::shared_ptr<VarTable> Vars;
+    static int SaveSlot;
+    static std::optional<std::string> CurrentStageOnMap;
+    static std::optional<std::string> CurrentStage;
+    static std::shared_ptr<Chraracter::ChrStatus> PlayerStatus;
+    static std::shared_ptr<Chraracter::PlayerData> PlayerData;
+    static std::shared_ptr<Stage::Stage2StageData> Stage2StageData;
+    static GameLevelStatus GameLevel;
+    static std::shared_ptr<AchievementManager> Achievements;
+    static unsigned long long TotalPlayTime;
+    static int MaxComboCount;
+    static float PriceRate;
+    static int LevelUpCountRate;
+    static std::optional<Lib::Hide::HideValue<int, Lib::IntCalculator>> StageIndex;
+    static std::shared_ptr<StageRangeController> StageRange;
+
+    // ---- start-up, difficulty and hand-over
+    static void Init();
+    static void Reset();
+    static void SetGameLevel(const std::string& lv);
+    static void LoadPlayerStatus(const std::string& key);
+    static void GotoStage(const std::string& key, std::shared_ptr<StepList> queue);
+    static void GotoStage(const std::string& key, int hp, float mp, std::shared_ptr<VarTable> vars);
+    static void ClearStage();
+    static int GetStarGoldPrice();
+    static std::optional<std::string> GetSysDB(const std::string& key);
+    static void SetSysDB(const std::string& key, const std::string& val);
+
+    // ---- messages and records
+    static std::string GetMsg(const std::string& key);
+    static std::shared_ptr<Chraracter::ChrStatus> GetChrStatus(const std::string& key, bool is_clone_deep);
+    static std::shared_ptr<Chraracter::ChrStatus> _GetStatus(const std::string& key, pugi::xml_node element);
+    static Chraracter::SkillStatus _GetSkillStatus(pugi::xml_node element);
+    static std::shared_ptr<const Chraracter::Item::EquipItem> GetEquipItem(const std::string& key);
+    static std::shared_ptr<Chraracter::Skill::SkillData> GetSkillElement(const std::optional<std::string>& key,
+                                                                         bool is_cache);
+    static std::shared_ptr<const Chraracter::MotionStatus> GetMotionStatus(const std::string& key);
+    static Stage::StageStatus GetStageStatus(const std::string& key);
+    static Map::MapStatus GetMapStatus(const std::string& key);
+    static std::shared_ptr<const Stage::StageItem::TrapObjectStatus> GetTrapObjectStatus(const std::string& key);
+    static std::shared_ptr<const EffectList> GetEffectStatus(const std::string& key);
+    static std::shared_ptr<const Stage::StageItem::GameItemStatus> GetGameItemStatus(const std::string& key);
+    static std::shared_ptr<const Stage::StageItem::ThrowObjectStatus> GetThrowObjectStatus(const std::string& key);
+    static std::shared_ptr<const AIList> GetAIElement(const std::string& key);
+    static std::shared_ptr<Chraracter::AI::AIElement> _GetAI(pugi::xml_node element);
+    static std::shared_ptr<Chraracter::AI::AIElement> GetAI(const std::string& data);
+
+    // ---- the action factory
+    static std::shared_ptr<Actions::IAction> _GetAction(pugi::xml_node node);
+    static void RegisterAction(const std::string& name, ActionBuilder builder);
+    static void ClearActions();
+
+    // ---- seams to the stage scene, filled by the stage module
+    // The running stage's map position (GameVar.Stage.Status.StageOnMap).
+    static std::function<std::optional<std::string>()> _RunningStageOnMap;
+    // Makes the results screen "gui/clear-stage-ui".
+    static std::function<void()> _ShowClearStage;
+
+    // Back to the state before Init (test fixtures).
+    static void _ResetStatics();
+
+    static void _AddMsgDB(const std::string& path);
+
+    static std::unordered_map<std::string, std::string> _MsgDB;
+    static std::unordered_map<std::string, std::string> _SysDB;
+    static std::unordered_map<std::string, std::shared_ptr<Chraracter::ChrStatus>> _ChrStatusDB;
+    static std::unordered_map<std::string, Stage::StageStatus> _StageStatusDB;
+    static std::unordered_map<std::string, Map::MapStatus> _MapStatusDB;
+    static std::unordered_map<std::string, std::shared_ptr<Chraracter::Skill::SkillData>> _SkillDB;
+    static std::unordered_map<std::string, std::shared_ptr<const EffectList>> _EffectDB;
+    static std::unordered_map<std::string, std::shared_ptr<const AIList>> _AIDB;
+    static std::unordered_map<std::string, std::shared_ptr<const Stage::StageItem::ThrowObjectStatus>> _ThrowObjectDB;
+    static std::unordered_map<std::string, std::shared_ptr<const Stage::StageItem::GameItemStatus>> _GameItemDB;
+    static std::unordered_map<std::string, std::shared_ptr<const Stage::StageItem::TrapObjectStatus>> _TrapObjectDB;
+    static std::unordered_map<std::string, std::shared_ptr<const Chraracter::Item::EquipItem>> _EquipItemDB;
+    static std::unordered_map<std::string, std::shared_ptr<const Chraracter::MotionStatus>> _MotionStatusDB;
+
+private:
+    static void _LoadSysData();
+    static std::unordered_map<std::string, ActionBuilder> _ActionBuilders;
+};
+
+}  // namespace Core

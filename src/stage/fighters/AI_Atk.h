@@ -1,0 +1,14 @@
+#pragma once
+#include "stage/fighters/AIElement.h"
+
+namespace Chraracter::AI {
+
+class AI_Atk : public AIElement {
+public:
+    AI_Atk(int type, float dist) : _Type(type), _Dist(dist) {}
+
+    int _Type;     // skill slot to attack with
+    float _Dist;   // attack distance
+};
+
+}  // namespace Chraracter::AI

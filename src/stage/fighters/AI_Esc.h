@@ -1,0 +1,11 @@
+#pragma once
+#include "stage/fighters/AIElement.h"
+
+namespace Chraracter::AI {
+
+class AI_Esc : public AIElement {
+public:
+    AI_Esc() = default;
+};
+
+}  // namespace Chraracter::AI

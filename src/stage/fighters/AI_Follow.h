@@ -1,0 +1,11 @@
+#pragma once
+#include "stage/fighters/AIElement.h"
+
+namespace Chraracter::AI {
+
+class AI_Follow : public AIElement {
+public:
+    AI_Follow() = default;
+};
+
+}  // namespace Chraracter::AI

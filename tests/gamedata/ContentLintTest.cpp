@@ -1,0 +1,205 @@
+// Reads every design-data file of the content pack through the real readers and asks the
+// message table for every key the game's code uses. Failures name the file and the key.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "DataFixture.h"
+#include "framework/CommonLib.h"
+#include "framework/DLog.h"
+
+using Core::DataManager;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The action vocabulary. Until the command module registers its builders, an element is
+// checked by name, and the three commands that load a record at build time load it here.
+const char* const kActions[] = {
+    "atk", "grab", "grab_atk", "graboff", "steal", "phy", "gravity", "barrier", "warp", "warp_sender",
+    "warp_target", "dir", "runaway", "ai", "add_chr", "enemy_count", "throw", "throw_emit", "throw_vec",
+    "drop_item", "chest", "gold", "throw_item", "status", "anim", "set_anim_key", "show", "hide", "enabled",
+    "trans", "destroy", "wait", "eff", "flash_eff", "txt_eff", "sound", "cam_focus", "cam_offset",
+    "cam_shake", "timescale", "timer_exec", "script_call"};
+
+class Checked : public Core::Actions::IAction {
+public:
+    void Exec(Core::Actions::IActionSender*) override {}
+};
+
+void RegisterVocabulary() {
+    using Core::DataParse::AttrText;
+    using Core::DataParse::NodeName;
+    for (const char* name : kActions) {
+        DataManager::RegisterAction(name, [n = std::string(name)](pugi::xml_node node) {
+            if (n == "eff") DataManager::GetEffectStatus(AttrText(node, "key"));
+            if (n == "throw" || n == "throw_emit") DataManager::GetThrowObjectStatus(AttrText(node, "key"));
+            if (n == "atk") {
+                for (pugi::xml_node list : node.children()) {
+                    if (NodeName(list) != "chrhit" && NodeName(list) != "hit") continue;
+                    for (pugi::xml_node child : list.children()) DataManager::_GetAction(child);
+                }
+            }
+            if (n == "grab" || n == "timer_exec") {
+                for (pugi::xml_node group : node.children()) {
+                    Core::DataParse::AttrFloat(group, "delay");
+                    for (pugi::xml_node child : group.children()) DataManager::_GetAction(child);
+                }
+            }
+            if (n == "ai") DataManager::_GetAI(node.first_child());
+            return std::make_shared<Checked>();
+        });
+    }
+}
+
+std::string Key(const std::string& path, const std::string& folder) { return path.substr(folder.size() + 1); }
+
+// Message keys written literally in the game's sources: GetMsg("key").
+std::set<std::string> KeysInSources() {
+    std::set<std::string> keys;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(TESS_SOURCE_DIR) / "src")) {
+        auto ext = entry.path().extension();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        const std::string call = "GetMsg(\"";
+        for (size_t at = s.find(call); at != std::string::npos; at = s.find(call, at + 1)) {
+            size_t start = at + call.size();
+            size_t end = s.find('"', start);
+            if (end != std::string::npos && s.compare(end, 2, "\")") == 0) keys.insert(s.substr(start, end - start));
+        }
+    }
+    return keys;
+}
+
+// Keys the screens, presentations and tutorials ask for.
+const char* const kScreenKeys[] = {
+    "player_die", "revival_conf", "save_game", "save_game_complete", "exit_game", "score_combo",
+    "score_clear_time", "ending", "shop:need_lv", "shop:not_enough", "shop:throw_upper", "shop:buy_confirm",
+    "title:override", "chr_select:title", "chrsel:apply", "exit_map", "map:lvup_apply",
+    "skill_status_up_confirm", "lvcount_purchase", "lvcount_purchase2", "earn_notification_gold",
+    "notification_gold", "notification_app_update", "share_title", "tutorial:good", "tutorial1:move",
+    "tutorial1:combo1", "tutorial1:combo2", "tutorial1:combo3", "tutorial1:combo4", "tutorial1:combo5",
+    "tutorial1:combo6", "tutorial1:left_atk", "tutorial1:right_atk", "how_map:move_title", "how_map:moving",
+    "how_map:tap_stage", "how_map:tap_go", "how_lvup:title", "how_lvup:tap_status_bt", "how_lvup:tap_plus_bt",
+    "how_lvup:tap_apply_bt", "how_lvup:tap_ok_bt", "how_lvup:tap_back_bt", "f_skill:shot_skill",
+    "f_skill:combo1", "f_skill:combo2", "f_skill:combo3", "f_skill:combo4", "f_skill:combo5",
+    "f_skill:shot_combo", "f_skill:charge_mp", "f_skill:swipe_f", "syuriken:shot"};
+
+}  // namespace
+
+class ContentLint : public TessTest {
+protected:
+    void SetUp() override {
+        TessTest::SetUp();
+        DataManager::_ResetStatics();
+        DataManager::ClearActions();
+        RegisterVocabulary();
+    }
+    void TearDown() override {
+        DataManager::ClearActions();
+        DataManager::_ResetStatics();
+        CommonLib::OverrideLang(std::nullopt);
+        TessTest::TearDown();
+    }
+
+    // Runs read for every file under folder; a failure names the file.
+    template <class Read>
+    int Each(const std::string& folder, Read read) {
+        int n = 0;
+        for (const auto& path : Engine::Resources::List(folder)) {
+            ++n;
+            try {
+                read(Key(path, folder));
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << path << ": " << e.what();
+            }
+        }
+        return n;
+    }
+};
+
+TEST_F(ContentLint, EveryRecordReads) {
+    ASSERT_NO_THROW(DataManager::Init());
+    Each("data/status", [](const std::string& key) {
+        DDebug::DLog::Msg.reset();
+        if (!DataManager::GetChrStatus(key, false))
+            throw std::runtime_error(DDebug::DLog::Msg.value_or("status did not read"));
+    });
+    Each("data/equip", [](const std::string& key) { DataManager::GetEquipItem(key); });
+    Each("data/skill", [](const std::string& key) { DataManager::GetSkillElement(key, true); });
+    Each("data/mot", [](const std::string& key) { DataManager::GetMotionStatus(key); });
+    Each("data/stage", [](const std::string& key) { DataManager::GetStageStatus(key); });
+    Each("data/map", [](const std::string& key) { DataManager::GetMapStatus(key); });
+    Each("data/trap", [](const std::string& key) { DataManager::GetTrapObjectStatus(key); });
+    Each("data/eff", [](const std::string& key) { DataManager::GetEffectStatus(key); });
+    Each("data/item", [](const std::string& key) { DataManager::GetGameItemStatus(key); });
+    Each("data/throw", [](const std::string& key) { DataManager::GetThrowObjectStatus(key); });
+    Each("data/ai", [](const std::string& key) { DataManager::GetAIElement(key); });
+    DDebug::DLog::Msg.reset();
+}
+
+TEST_F(ContentLint, RecordsReferToRecordsThatExist) {
+    ASSERT_NO_THROW(DataManager::Init());
+    auto skill = [](const std::string& owner, const std::optional<std::string>& key) {
+        if (key && !Engine::Resources::Exists("data/skill/" + *key))
+            ADD_FAILURE() << owner << ": skill \"" << *key << "\" has no file";
+    };
+    auto skills = [&](const std::string& owner, const Chraracter::SkillStatus& s) {
+        for (const auto* k : {&s.Default, &s.Special1, &s.Special2, &s.Special3, &s.Special4, &s.Special5,
+                              &s.Damage, &s.Land, &s.Ded})
+            skill(owner, *k);
+    };
+    Each("data/status", [&](const std::string& key) {
+        auto s = DataManager::GetChrStatus(key, false);
+        if (!s) return;
+        const std::string owner = "data/status/" + key;
+        skills(owner, s->Skill);
+        if (s->MotPath && !Engine::Resources::Exists("data/mot/" + *s->MotPath))
+            ADD_FAILURE() << owner << ": motion \"" << *s->MotPath << "\" has no file";
+        if (s->AIKey && !Engine::Resources::Exists("data/ai/" + *s->AIKey))
+            ADD_FAILURE() << owner << ": AI \"" << *s->AIKey << "\" has no file";
+        for (const auto& d : *s->DropItems)
+            if (!Engine::Resources::Exists("data/item/" + d.Key))
+                ADD_FAILURE() << owner << ": drop item \"" << d.Key << "\" has no file";
+    });
+    Each("data/equip", [&](const std::string& key) { skills("data/equip/" + key, DataManager::GetEquipItem(key)->Skills); });
+}
+
+TEST_F(ContentLint, EveryMessageKeyTheGameAsksForExists) {
+    for (auto lang : {SystemLanguage::English, SystemLanguage::Japanese}) {
+        CommonLib::OverrideLang(lang);
+        ASSERT_NO_THROW(DataManager::Init());
+        std::set<std::string> keys = KeysInSources();
+        keys.insert(std::begin(kScreenKeys), std::end(kScreenKeys));
+        for (const auto& [id, unlocked] : DataManager::Achievements->_List) keys.insert("achievement_" + id);
+        for (const auto& key : keys) {
+            if (!DataManager::_MsgDB.count(key)) ADD_FAILURE() << "data/sys/msg: no message \"" << key << "\"";
+        }
+    }
+}
+
+TEST_F(ContentLint, TranslationsOnlyUseKnownKeys) {
+    ASSERT_NO_THROW(DataManager::Init());
+    std::set<std::string> english;
+    for (const auto& [key, text] : DataManager::_MsgDB) english.insert(key);
+    DataManager::_MsgDB.clear();
+    DataManager::_AddMsgDB("data/sys/msg_ja");
+    for (const auto& [key, text] : DataManager::_MsgDB)
+        if (!english.count(key)) ADD_FAILURE() << "data/sys/msg_ja: \"" << key << "\" is not in data/sys/msg";
+}
+
+TEST_F(ContentLint, NewGameVariablesRead) {
+    auto doc = Engine::Resources::LoadXml("data/sys/default_var");
+    ASSERT_TRUE(doc) << "data/sys/default_var is missing";
+    int n = 0;
+    for (pugi::xml_node v : doc->document_element().children()) {
+        if (Core::DataParse::IsComment(v)) continue;
+        EXPECT_EQ(v.type(), pugi::node_element) << "data/sys/default_var: only elements belong here";
+        ++n;
+    }
+    EXPECT_LE(n, 200) << "data/sys/default_var: more variables than the table holds";
+}
