@@ -158,6 +158,11 @@ XGUIObj* GUIController::Get(std::string_view key) const {
 
 bool GUIController::ContainsKey(std::string_view key) const { return _DB.find(key) != _DB.end(); }
 
+std::shared_ptr<XGUIObj> GUIController::Find(std::string_view key) const {
+    auto it = _DB.find(key);
+    return it == _DB.end() ? nullptr : it->second;
+}
+
 void GUIController::Refresh() {
     for (auto& [key, obj] : _DB) obj->Refresh();
 }

@@ -56,6 +56,8 @@ public:
         return dynamic_cast<T*>(Get(key));
     }
     bool ContainsKey(std::string_view key) const;
+    // The registered object, or null (holders that may outlive it keep it weakly).
+    std::shared_ptr<XGUIObj> Find(std::string_view key) const;
 
     void Refresh();
     // Press at the first touch; false when nothing is hit (or no finger is down).
