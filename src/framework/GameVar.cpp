@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/World.h"
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
 #include "framework/XLayer.h"
+#include "gamedata/DataManager.h"
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
+#include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace Core {
@@ -42,14 +45,22 @@ std::shared_ptr<Chraracter::SkillStatus> GameVar::PlayerStatusSkillTmp;
 float GameVar::_ScrollSpeed = 0;
 bool GameVar::_IsPlaying = false;
 
-std::function<bool()> GameVar::_IsCarryOver;
-std::function<int()> GameVar::_ProgressThrowItemCount;
-std::function<bool(const Chraracter::Chr&)> GameVar::_IsCountedEnemy;
-std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel;
+// The defaults read the global game state; tests replace them.
+std::function<bool()> GameVar::_IsCarryOver = [] {
+    return DataManager::Stage2StageData && DataManager::Stage2StageData->IsEnabled;
+};
+std::function<int()> GameVar::_ProgressThrowItemCount = [] {
+    return DataManager::PlayerData ? DataManager::PlayerData->ThrowItemCount.Get() : 0;
+};
+std::function<bool(const Chraracter::Chr&)> GameVar::_IsCountedEnemy = [](const Chraracter::Chr& chr) {
+    return chr.Status && chr.Status->Type == Chraracter::ChrType::Chr && chr.Status->Group == Chraracter::ChrStatus::GROUP_ENEMY;
+};
+std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel = [](Chraracter::Chr& chr) {
+    if (chr.Status) DataManager::GameLevel.Set(*chr.Status);
+};
 std::function<void()> GameVar::_OnEnemyKilled;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
 std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;
-std::function<void(bool)> GameVar::_PlayParticles;
 
 void GameVar::SetScrollSpeed(float value) {
     _ScrollSpeed = value;
@@ -109,7 +120,10 @@ void GameVar::Play(bool flag) {
         for (auto* anim : obj->GetComponents<Engine::Animation>())
             for (auto& state : anim->States()) state->SetEnabled(flag);
     }
-    if (_PlayParticles) _PlayParticles(flag);
+    for (auto* obj : Engine::World::Objects()) {
+        if (obj->IsDestroyed()) continue;
+        for (auto* ps : obj->GetComponents<Engine::ParticleSystem>()) ps->SetEmissionEnabled(flag);
+    }
 }
 
 void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {

@@ -94,8 +94,6 @@ public:
     // Builds and tears down the scene's GUI registry.
     static std::function<std::shared_ptr<X2D::XGUI::GUIController>()> _NewGUIController;
     static std::function<void(X2D::XGUI::GUIController&)> _DisposeGUIController;
-    // Switches the emission of every particle system on or off (the particle module's entry).
-    static std::function<void(bool)> _PlayParticles;
 
     // Back to the state before any scene (test fixtures); the seams stay installed.
     static void _ResetStatics();

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "stage/fighters/Chr.h"
+#include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
 #include "support/TestFixture.h"
 
@@ -42,25 +44,31 @@ protected:
     void SetUp() override {
         TessTest::SetUp();
         GameVar::_ResetStatics();
+        savedCounted = GameVar::_IsCountedEnemy;
+        savedLevel = GameVar::_ApplyGameLevel;
+        savedCarry = GameVar::_IsCarryOver;
+        savedThrow = GameVar::_ProgressThrowItemCount;
         GameVar::_IsCountedEnemy = [](const Chraracter::Chr& c) { return static_cast<const FakeChr&>(c).enemy; };
         GameVar::_ApplyGameLevel = [this](Chraracter::Chr& c) { leveled.push_back(c.Name); };
         GameVar::_OnEnemyKilled = [this] { killedCalls.push_back(GameVar::EnemyCount); };
         GameVar::_IsCarryOver = [this] { return carryOver; };
         GameVar::_ProgressThrowItemCount = [this] { return progressThrowItems; };
-        GameVar::_PlayParticles = [this](bool flag) { playCalls.push_back(flag); };
         auto* obj = Engine::SceneObject::Create("scene");
         mono = obj->AddComponent<SceneComponent>();
     }
     void TearDown() override {
-        GameVar::_IsCountedEnemy = nullptr;
-        GameVar::_ApplyGameLevel = nullptr;
+        GameVar::_IsCountedEnemy = savedCounted;
+        GameVar::_ApplyGameLevel = savedLevel;
         GameVar::_OnEnemyKilled = nullptr;
-        GameVar::_IsCarryOver = nullptr;
-        GameVar::_ProgressThrowItemCount = nullptr;
-        GameVar::_PlayParticles = nullptr;
+        GameVar::_IsCarryOver = savedCarry;
+        GameVar::_ProgressThrowItemCount = savedThrow;
         GameVar::_ResetStatics();
         TessTest::TearDown();
     }
+    std::function<bool(const Chraracter::Chr&)> savedCounted;
+    std::function<void(Chraracter::Chr&)> savedLevel;
+    std::function<bool()> savedCarry;
+    std::function<int()> savedThrow;
     std::shared_ptr<FakeChr> Enemy(std::string name) { return std::make_shared<FakeChr>(std::move(name), true, &destroyed); }
     std::shared_ptr<FakeChr> Other(std::string name) { return std::make_shared<FakeChr>(std::move(name), false, &destroyed); }
 
@@ -68,7 +76,6 @@ protected:
     int progressThrowItems = 0;
     std::vector<std::string> leveled, destroyed;
     std::vector<int> killedCalls;
-    std::vector<bool> playCalls;
     SceneComponent* mono = nullptr;
 };
 
@@ -221,13 +228,23 @@ TEST_F(GameVarTest, SetChrEnabledLeavesTheDeadDisabled) {
     EXPECT_FALSE(dead->IsEnabled);
 }
 
+// Play(false) twice, or Play(true) while playing, changes nothing.
 TEST_F(GameVarTest, PlaySwitchesOnlyOnChange) {
     GameVar::Init(10, mono);
+    auto* obj = Engine::SceneObject::Create("sparks");
+    auto* ps = obj->AddComponent<Engine::ParticleSystem>();
+    ps->SetEmissionEnabled(false);  // switched off by its owner
     GameVar::Play(true);
+    EXPECT_FALSE(ps->EmissionEnabled());
     GameVar::Play(false);
+    ps->SetEmissionEnabled(true);
     GameVar::Play(false);
+    EXPECT_TRUE(ps->EmissionEnabled());
+    EXPECT_FALSE(GameVar::IsPlaying());
     GameVar::Play(true);
-    EXPECT_EQ(playCalls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(ps->EmissionEnabled());
+    GameVar::Play(false);
+    EXPECT_FALSE(ps->EmissionEnabled());
 }
 
 TEST_F(GameVarTest, PauseStopsAnimationsOffTheGuiLayer) {
@@ -256,3 +273,17 @@ TEST_F(GameVarTest, ScrollSpeedSetsIsScroll) {
 }
 
 }  // namespace
+
+// The defaults read the global game state: an enemy record of the data counts, a map object does not.
+TEST(GameVarDefaults, CountedEnemyFollowsTheRecord) {
+    auto status = std::make_shared<Chraracter::ChrStatus>("e");
+    Chraracter::Chr enemy(nullptr, "e", status, {});
+    EXPECT_TRUE(GameVar::_IsCountedEnemy(enemy));
+    status->Group = Chraracter::ChrStatus::GROUP_PLAYER;
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(enemy));
+    status->Group = Chraracter::ChrStatus::GROUP_ENEMY;
+    status->Type = Chraracter::ChrType::MapObj;
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(enemy));
+    Chraracter::Chr none(nullptr, "n", nullptr, {});
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(none));
+}
