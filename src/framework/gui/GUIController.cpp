@@ -33,13 +33,9 @@ void PutOnGuiLayer(Engine::SceneObject& model) {
     model.GetComponentsInChildren(renderers);
     for (auto* r : renderers) r->Object().SetLayer(Core::XLayer::GUI);
 }
-
-// Installed once when the game library is linked in; InstallSceneSeams does the same by hand.
-const bool g_seams = (GUIController::InstallSceneSeams(), true);
 }  // namespace
 
 void GUIController::InstallSceneSeams() {
-    (void)g_seams;
     Core::GameVar::_NewGUIController = [] { return std::make_shared<GUIController>(); };
     Core::GameVar::_DisposeGUIController = [](GUIController& gui) { gui.Dispose(); };
 }
