@@ -129,7 +129,9 @@ TextField* GUIController::AddGUIText(const std::string& key, std::string_view st
     _CheckKey(key);
     auto field = std::make_shared<TextField>(key, str, style, color, rect, decoration, decoration_color);
     auto* raw = field.get();
-    _Register(std::move(field), is_hit);
+    // A label has no depth and a rectangle in pixels: it never joins the hit test.
+    (void)is_hit;
+    _Register(std::move(field), false);
     return raw;
 }
 
