@@ -1,0 +1,210 @@
+#include "DataFixture.h"
+#include "framework/GameException.h"
+#include "gamedata/PreLoadDataCreater.h"
+
+using Core::DataManager;
+using Core::PreLoadDataCreater;
+using Info = PreLoadDataCreater::ActionInfo;
+using Kind = PreLoadDataCreater::ActionInfo::Kind;
+using Paths = std::vector<std::string>;
+
+namespace {
+
+// A command that names a resource the way one of the six resource-naming commands does.
+class NamingAction : public Core::Actions::IAction {
+public:
+    explicit NamingAction(Info info) : Data(std::move(info)) {}
+    void Exec(Core::Actions::IActionSender*) override {}
+    Info Data;
+};
+
+}  // namespace
+
+// Design data in memory; the six element names build NamingActions, read back through the seam.
+class PreloadTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        auto reg = [](const char* element, Kind kind) {
+            DataManager::RegisterAction(element, [kind](pugi::xml_node node) {
+                Info info;
+                info.Type = kind;
+                info.Key = node.attribute("key").value();
+                info.DeleteEffect = node.attribute("del_eff").value();
+                info.DeleteSound = node.attribute("del_sound").value();
+                return std::make_shared<NamingAction>(info);
+            });
+        };
+        reg("add_chr", Kind::AddChr);
+        reg("eff", Kind::Effect);
+        reg("sound", Kind::Sound);
+        reg("throw", Kind::Throw);
+        reg("throw_emit", Kind::Throw);
+        reg("barrier", Kind::Barrier);
+        saved_ = PreLoadDataCreater::_ReadAction;
+        PreLoadDataCreater::_ReadAction = [](const Core::Actions::IAction& a) {
+            auto* n = dynamic_cast<const NamingAction*>(&a);
+            return n ? n->Data : Info{};
+        };
+    }
+    void TearDown() override {
+        PreLoadDataCreater::_ReadAction = saved_;
+        DataTest::TearDown();
+    }
+    static void File(const std::string& fileName) { Engine::Resources::SetOverlay(fileName, "x"); }
+    // A status with the given inner XML; no death effect unless asked, to keep lists short.
+    static void Status(const std::string& key, const std::string& inner) {
+        Put("data/status/" + key, "<chr><ModelPath>m_" + key + "</ModelPath><MotPath>" + key + "</MotPath>" + inner +
+                                      "</chr>");
+    }
+    static void Effect(const std::string& key, const std::string& parts) {
+        Put("data/eff/" + key, "<eff>" + parts + "</eff>");
+    }
+    // A skill with clips in folder dir and one step whose start and action lists are given.
+    static void Skill(const std::string& key, const std::string& dir, const Paths& clips, const std::string& start,
+                      const std::string& action = "") {
+        std::string mot = "<mot dir=\"" + dir + "\">";
+        for (const auto& c : clips) mot += "<c>" + c + "</c>";
+        mot += "</mot>";
+        Put("data/skill/" + key, "<skill>" + mot + "<element><s time=\"0\" endtime=\"1\"><start>" + start +
+                                     "</start><action>" + action + "</action></s></element></skill>");
+    }
+    Core::Actions::ActionList Empty;
+    PreLoadDataCreater::ActionReader saved_;
+};
+
+TEST_F(PreloadTest, WalksAStatusInOrder) {
+    // The death effect and sound of every status below default to "ded_p" and "don20".
+    Effect("ded_p", R"(<p key="ded_a"/><p key="ded_b"/>)");
+    Put("data/mot/t_hero", "<mot/>");
+    File("mot/t_hero/run.clip");
+    File("mot/t_hero/idle.clip");
+    File("mot/t_hero/shot.clip");
+    File("mot/t_hero/unused.clip");
+    File("mot/t_hero/sword/slash1.clip");
+    File("mot/t_hero/sword/slash2.clip");
+    File("mot/t_hero/hurt.clip");
+    Put("data/ai/t_brain", "<ai/>");
+    Skill("t_slash", "sword", {"slash1", "slash2"}, R"(<sound key="swing"/>)", R"(<eff key="t_spark"/>)");
+    Skill("t_hurt", "", {"hurt"}, R"(<barrier key="" del_eff="t_pop" del_sound="pop"/>)");
+    Effect("t_spark", R"(<p key="spark"/>)");
+    Effect("t_pop", R"(<p key="pop1"/>)");
+    Status("t_hero", R"(<AI>t_brain</AI><skill><Default>t_slash</Default><Damage>t_hurt</Damage></skill>)");
+
+    PreLoadDataCreater c;
+    c.AddChr("t_hero");
+    EXPECT_EQ(*c.GetDataPathList(), (Paths{"data/status/t_hero", "model/chr/m_t_hero", "data/mot/t_hero",
+                                           "mot/t_hero/idle", "mot/t_hero/run", "mot/t_hero/shot",
+                                           "data/skill/t_slash", "mot/t_hero/sword/slash1",
+                                           "mot/t_hero/sword/slash2", "sound/swing", "data/eff/t_spark",
+                                           "eff/spark", "data/skill/t_hurt", "mot/t_hero/hurt",
+                                           "data/eff/t_pop", "eff/pop1", "sound/pop", "data/ai/t_brain",
+                                           "sound/don20", "data/eff/ded_p", "eff/ded_a", "eff/ded_b"}));
+    EXPECT_EQ(c.ToString().substr(0, 38), "data/status/t_hero\nmodel/chr/m_t_hero\n");
+}
+
+TEST_F(PreloadTest, FirstPathFromAStatusIsItsModelEvenWithNothingElse) {
+    Effect("ded_p", "");
+    auto status = std::make_shared<Chraracter::ChrStatus>("t_bare");
+    status->ModelPath = "bare";
+    status->MotPath = "nothing_here";
+    PreLoadDataCreater c;
+    c.AddChr(*status);
+    // No motion file, no motion names, no skills, no AI file: only the model, death sound and effect.
+    EXPECT_EQ(*c.GetDataPathList(), (Paths{"model/chr/bare", "sound/don20", "data/eff/ded_p"}));
+}
+
+TEST_F(PreloadTest, FighterSpawningItselfIsCollectedOnceAndTheWalkEnds) {
+    Effect("ded_p", "");
+    Skill("t_call", "", {}, R"(<add_chr key="t_twin"/><add_chr key="t_twin"/>)");
+    Skill("t_call_back", "", {}, R"(<add_chr key="t_self"/>)");
+    Status("t_self", R"(<skill><Default>t_call</Default><Special1>t_call</Special1></skill>)");
+    Status("t_twin", R"(<skill><Default>t_call_back</Default></skill>)");
+    PreLoadDataCreater c;
+    c.AddChr("t_self");
+    c.AddChr("t_self");
+    EXPECT_EQ(*c.GetDataPathList(),
+              (Paths{"data/status/t_self", "model/chr/m_t_self", "data/skill/t_call", "data/status/t_twin",
+                     "model/chr/m_t_twin", "data/skill/t_call_back", "sound/don20", "data/eff/ded_p"}));
+}
+
+TEST_F(PreloadTest, MissingSpawnedStatusRaises) {
+    Effect("ded_p", "");
+    Skill("t_summon", "", {}, R"(<add_chr key="t_ghost"/>)");
+    Status("t_caller", R"(<skill><Default>t_summon</Default></skill>)");
+    PreLoadDataCreater c;
+    try {
+        c.AddChr("t_caller");
+        FAIL() << "no error";
+    } catch (const Core::GameException& e) {
+        EXPECT_STREQ(e.what(), "_AddChr(t_ghost)");
+    }
+}
+
+TEST_F(PreloadTest, MissingSkillClipRaisesWithStatusSkillAndPath) {
+    File("mot/t_mage/cast/fire1.clip");
+    Skill("t_fire", "cast", {"fire1", "fire2"}, "");
+    Status("t_mage", R"(<skill><Special3>t_fire</Special3></skill>)");
+    PreLoadDataCreater c;
+    try {
+        c.AddChr("t_mage");
+        FAIL() << "no error";
+    } catch (const Core::GameException& e) {
+        EXPECT_STREQ(e.what(), "t_mage:t_fire mot/t_mage/cast/fire2");
+    }
+    // What was found before the error stays listed.
+    EXPECT_EQ(c.GetDataPathList()->back(), "mot/t_mage/cast/fire1");
+}
+
+TEST_F(PreloadTest, DropItemListedTwiceIsWalkedOnceAndMissingOnesAddNothing) {
+    Effect("ded_p", "");
+    Put("data/item/t_coin", R"(<item><ModelPath>coin</ModelPath>
+        <start><sound key="s_start"/></start><get><sound key="s_get"/></get>
+        <land><sound key="s_land"/></land><timer time="3"><sound key="s_timer"/></timer></item>)");
+    Status("t_bag", R"(<DropItem><i key="t_coin" rate="50"/><i key="t_gone" rate="10"/><i key="t_coin" rate="5"/></DropItem>)");
+    PreLoadDataCreater c;
+    c.AddChr("t_bag");
+    EXPECT_EQ(*c.GetDataPathList(),
+              (Paths{"data/status/t_bag", "model/chr/m_t_bag", "data/item/t_coin", "model/item/coin", "sound/s_get",
+                     "sound/s_land", "sound/s_start", "sound/s_timer", "sound/don20", "data/eff/ded_p"}));
+}
+
+TEST_F(PreloadTest, ProjectileAddsItsRecordAndWhatItsActionsNeedInListOrder) {
+    Effect("ded_p", "");
+    Effect("t_boom", R"(<p key="boom"/>)");
+    Put("data/throw/t_star", R"(<throw><move type="phy" x="1" y="0"/>
+        <hit><sound key="s_hit"/></hit><chrhit><sound key="s_chrhit"/></chrhit>
+        <timer><eff key="t_boom"/></timer><start><sound key="s_start"/></start>
+        <land><throw key="t_star"/><sound key="s_land"/></land></throw>)");
+    Skill("t_toss", "", {}, R"(<throw key="t_star"/>)", R"(<throw_emit key="t_star"/>)");
+    Status("t_ninja", R"(<skill><Default>t_toss</Default></skill>)");
+    PreLoadDataCreater c;
+    c.AddChr("t_ninja");
+    EXPECT_EQ(*c.GetDataPathList(),
+              (Paths{"data/status/t_ninja", "model/chr/m_t_ninja", "data/skill/t_toss", "data/throw/t_star",
+                     "sound/s_land", "sound/s_start", "data/eff/t_boom", "eff/boom", "sound/s_chrhit",
+                     "sound/s_hit", "sound/don20", "data/eff/ded_p"}));
+}
+
+TEST_F(PreloadTest, SkillInTwoSlotsListsItsPathsOnceAndOtherCommandsAddNothing) {
+    Effect("ded_p", "");
+    Skill("t_jab", "", {}, R"(<mark n="x"/><sound key="s_jab"/>)");
+    Status("t_boxer", R"(<skill><Default>t_jab</Default><Special1>t_jab</Special1><Land>t_jab</Land></skill>)");
+    PreLoadDataCreater c;
+    c.AddChr("t_boxer");
+    EXPECT_EQ(*c.GetDataPathList(), (Paths{"data/status/t_boxer", "model/chr/m_t_boxer", "data/skill/t_jab",
+                                           "sound/s_jab", "sound/don20", "data/eff/ded_p"}));
+}
+
+TEST_F(PreloadTest, DisposeDropsTheListAndLaterUseIsAnError) {
+    Effect("ded_p", "");
+    Status("t_once", "");
+    PreLoadDataCreater c;
+    c.AddChr("t_once");
+    auto list = c.GetDataPathList();
+    c.Dispose();
+    EXPECT_TRUE(list->empty());
+    EXPECT_FALSE(c.GetDataPathList());
+    EXPECT_EQ(c.ToString(), "");
+    EXPECT_THROW(c.AddChr("t_once"), Core::GameException);
+}
