@@ -9,6 +9,19 @@
 #include "gamedata/DataManager.h"
 #include "stage/fighters/ChrStatus.h"
 
+// The command classes arrive with the action vocabulary; until then no command names a resource.
+#if __has_include("actions/AddChrAction.h")
+#define TESS_HAS_ACTION_CLASSES 1
+#include "actions/AddChrAction.h"
+#include "actions/BarrierAction.h"
+#include "actions/EffectAction.h"
+#include "actions/SoundAction.h"
+#include "actions/ThrowObjectAction.h"
+#include "actions/ThrowObjectEmitterAction.h"
+#else
+#define TESS_HAS_ACTION_CLASSES 0
+#endif
+
 namespace Core {
 
 namespace {
@@ -148,8 +161,19 @@ std::string PreLoadDataCreater::ToString() const {
     return out;
 }
 
-PreLoadDataCreater::ActionInfo PreLoadDataCreater::_ReadActionClass(const Actions::IAction&) {
-    return {};
+PreLoadDataCreater::ActionInfo PreLoadDataCreater::_ReadActionClass([[maybe_unused]] const Actions::IAction& action) {
+    using Kind = ActionInfo::Kind;
+#if TESS_HAS_ACTION_CLASSES
+    using namespace Actions;
+    if (auto* a = dynamic_cast<const AddChrAction*>(&action)) return {Kind::AddChr, a->ChrID(), {}, {}};
+    if (auto* a = dynamic_cast<const EffectAction*>(&action)) return {Kind::Effect, a->Key(), {}, {}};
+    if (auto* a = dynamic_cast<const SoundAction*>(&action)) return {Kind::Sound, a->Key(), {}, {}};
+    if (auto* a = dynamic_cast<const ThrowObjectAction*>(&action)) return {Kind::Throw, a->Key(), {}, {}};
+    if (auto* a = dynamic_cast<const ThrowObjectEmitterAction*>(&action)) return {Kind::Throw, a->Key(), {}, {}};
+    if (auto* a = dynamic_cast<const BarrierAction*>(&action))
+        return {Kind::Barrier, {}, a->DeleteEffect(), a->DeleteSound()};
+#endif
+    return {Kind::None, {}, {}, {}};
 }
 
 }  // namespace Core
