@@ -18,8 +18,15 @@
 #include "actions/SoundAction.h"
 #include "actions/ThrowObjectAction.h"
 #include "actions/ThrowObjectEmitterAction.h"
+#include "actions/ActionFactory.h"
 #else
 #define TESS_HAS_ACTION_CLASSES 0
+#endif
+#if __has_include("script/RegHelper.h")
+#include "script/RegHelper.h"
+#define TESS_HAS_SCRIPT_REGHELPER 1
+#else
+#define TESS_HAS_SCRIPT_REGHELPER 0
 #endif
 
 namespace Core {
@@ -29,6 +36,46 @@ namespace {
 bool Exists(const std::string& path) { return Engine::Resources::Exists(path); }
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(""); }
+
+std::string Trim(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+// The script compiler's comment rules: "//" to the end of its line first, then "/*" to "*/".
+std::string CommentDel(std::string_view code) {
+#if TESS_HAS_SCRIPT_REGHELPER
+    using Lib::Script::Compile::RegHelper;
+    return RegHelper::CommentDelMulti(RegHelper::CommentDelSingle(code));
+#else
+    // Until the script compiler is built in: the same two rules.
+    std::string single;
+    for (size_t i = 0; i < code.size();) {
+        size_t p = code.find("//", i);
+        if (p == std::string_view::npos) {
+            single.append(code.substr(i));
+            break;
+        }
+        single.append(code.substr(i, p - i));
+        i = code.find('\n', p);
+        if (i == std::string_view::npos) break;
+    }
+    std::string out;
+    size_t i = 0;
+    while (i < single.size()) {
+        size_t p = single.find("/*", i);
+        if (p == std::string::npos) break;
+        size_t e = single.find("*/", p + 1);  // "/*/" closes itself
+        if (e == std::string::npos) break;
+        out.append(single, i, p - i);
+        i = e + 2;
+    }
+    if (i < single.size()) out.append(single, i, std::string::npos);
+    return out;
+#endif
+}
 
 }  // namespace
 
@@ -144,6 +191,161 @@ void PreLoadDataCreater::_AddEffect(const std::string& key) {
     auto parts = DataManager::GetEffectStatus(key);
     if (!parts) return;
     for (const auto& part : *parts) _AddData(part.Key);
+}
+
+// ---- content-tool steps
+
+void PreLoadDataCreater::_AddTrap(const std::string& key) {
+    if (!_AddData("data/trap/" + key)) return;
+    auto trap = DataManager::GetTrapObjectStatus(key);
+    _AddData("model/trap/" + Text(trap->ModelPath));
+    _AddActions(trap->EndActions);
+    _AddActions(trap->ShowActions);
+    _AddActions(trap->HideActions);
+    _AddActions(trap->ChrHitActions);
+    _AddActions(trap->HitActions);
+}
+
+void PreLoadDataCreater::_AddEquip(const std::string& key) {
+    if (key.empty()) return;
+    _AddData("data/equip/" + key);
+    auto item = DataManager::GetEquipItem(key);
+    if (!item || !item->ModelPath) return;
+    for (const auto& model : *item->ModelPath) _AddData("model/equip/" + model);
+}
+
+void PreLoadDataCreater::_AddChrBorn(const std::string& name) {
+    _AddData("model/chr/eff/" + name);
+    if (Exists("data/mot/eff/" + name)) _AddData("data/mot/eff/" + name);
+}
+
+void PreLoadDataCreater::_ScriptProc(const std::string& script) {
+    Engine::Log::Info("_ScriptProc(" + script + ")");
+    auto source = Engine::Resources::LoadText("data/script/" + script);
+    if (!source) throw GameException("data/script/" + script + " not found!");
+    std::string text;
+    for (char c : CommentDel(*source)) {
+        if (c != '\r' && c != '\n' && c != '\t') text.push_back(c);
+    }
+    // NAME(ARGS): a name runs back to the last space, ";", "{" or "}"; ARGS run to the first ")".
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == ';' || c == '{' || c == '}') {
+            start = i + 1;
+        } else if (c == '(') {
+            const size_t close = text.find(')', i + 1);
+            if (close == std::string::npos) break;
+            if (i > start) _AddMethod(text.substr(start, i - start), text.substr(i + 1, close - i - 1));
+            i = close;
+            start = close + 1;
+        }
+    }
+}
+
+void PreLoadDataCreater::_AddMethod(const std::string& name, const std::string& args) {
+    std::vector<std::string> a;
+    {
+        std::string plain;
+        for (char c : args) {
+            if (c != '"') plain.push_back(c);
+        }
+        size_t from = 0;
+        while (true) {
+            size_t comma = plain.find(',', from);
+            // Scripts put spaces after commas; a key never starts or ends with one.
+            a.push_back(Trim(std::string_view(plain).substr(from, comma == std::string::npos ? comma : comma - from)));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    // Argument n (from 1); a call with too few arguments is reported and skipped.
+    auto arg = [&](size_t n) -> const std::string* {
+        if (n <= a.size()) return &a[n - 1];
+        Engine::Log::Warning("_AddMethod(" + name + "): argument " + std::to_string(n) + " missing");
+        return nullptr;
+    };
+    if (name == "addChr") {
+        if (auto k = arg(1)) {
+            if (Exists("data/status/" + *k)) AddChr(*k);
+            else Engine::Log::Warning("data/status/" + *k + " not found!");
+        }
+    } else if (name == "addChrBorn") {
+        auto born = arg(1);
+        auto chr = arg(2);
+        if (born && chr) {
+            if (Exists("model/chr/eff/" + *born)) {
+                _AddChrBorn(*born);
+                AddChr(*chr);
+            } else {
+                Engine::Log::Warning("model/chr/eff/" + *born + " not found!");
+            }
+        }
+    } else if (name == "throw") {
+        if (auto k = arg(1)) {
+            if (Exists("data/throw/" + *k)) _AddThrow(*k);
+            else Engine::Log::Warning("data/throw/" + *k + " not found!");
+        }
+    } else if (name == "equip") {
+        if (auto k = arg(3)) _AddEquip(*k);
+    } else if (name == "dropItem") {
+        if (auto k = arg(1)) _AddDropItem(*k);
+    } else if (name == "eff") {
+        if (auto k = arg(1)) _AddEffect(*k);
+    } else if (name == "addTrap") {
+        if (auto k = arg(2)) _AddTrap(*k);
+    } else if (name == "addGUI") {
+        if (auto k = arg(2)) _AddData("gui/" + *k);
+    } else if (name == "bossHPBar") {
+        _AddData("gui/boss_hp_bar");
+    } else if (name == "bgmPlay" || name == "effPlay") {
+        if (auto k = arg(1)) _AddData("sound/" + *k);
+    } else if (name == "loadModel") {
+        if (auto k = arg(1)) _AddData(*k);
+    }
+}
+
+bool PreLoadDataCreater::Save(const std::string& content_root) const {
+    const std::string logical = "data/preload/" + _Key;
+    // The key becomes a file name: letters, digits, "_", "-" and inner "/" only.
+    bool plain = !_Key.empty() && _Key.front() != '/' && _Key.back() != '/' && _Key.find("//") == std::string::npos;
+    for (char c : _Key) {
+        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                          c == '-' || c == '/';
+        plain = plain && word;
+    }
+    if (!plain || !Engine::Resources::IsValidPath(logical)) {
+        Engine::Log::Error("PreLoadDataCreater.Save: bad key \"" + _Key + "\"");
+        return false;
+    }
+    const std::string path = content_root + "/" + logical + ".txt";
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!Engine::Platform::CreateFolder(folder) || !Engine::Platform::WriteFile(path, ToString())) {
+        Engine::Log::Error("PreLoadDataCreater.Save: cannot write " + path);
+        return false;
+    }
+    Engine::Log::Info("save\n" + path);
+    return true;
+}
+
+bool PreLoadDataCreater::WritePreloadList(const std::string& key, const std::string& content_root) {
+#if TESS_HAS_ACTION_CLASSES
+    Actions::ActionFactory::RegisterAll();
+#endif
+    PreLoadDataCreater collector;
+    collector._Key = key;
+    try {
+        std::string script = key;
+        if (Engine::Resources::IsValidPath("data/stage/" + key) && Exists("data/stage/" + key)) {
+            auto stage = DataManager::GetStageStatus(key);
+            if (stage.ScriptKey) script = *stage.ScriptKey;
+        }
+        collector._ScriptProc(script);
+    } catch (const std::exception& e) {
+        Engine::Log::Error("PreLoadDataCreater: " + key + ": " + e.what());
+        return false;
+    }
+    return collector.Save(content_root);
 }
 
 void PreLoadDataCreater::Dispose() {

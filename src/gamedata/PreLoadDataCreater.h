@@ -55,6 +55,10 @@ public:
 
     std::string _Key;
 
+    // The content tool: collects what the script of stage key names (the stage record's script, or
+    // the script key itself when there is no such stage) and saves it under key. false on failure.
+    static bool WritePreloadList(const std::string& key, const std::string& content_root);
+
     // How commands are told apart; the default tests the command classes. Tests may replace it.
     static ActionReader _ReadAction;
     static ActionInfo _ReadActionClass(const Actions::IAction& action);

@@ -1,3 +1,7 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "DataFixture.h"
 #include "framework/GameException.h"
 #include "gamedata/PreLoadDataCreater.h"
@@ -207,4 +211,89 @@ TEST_F(PreloadTest, DisposeDropsTheListAndLaterUseIsAnError) {
     EXPECT_FALSE(c.GetDataPathList());
     EXPECT_EQ(c.ToString(), "");
     EXPECT_THROW(c.AddChr("t_once"), Core::GameException);
+}
+
+// ---- the content tool
+
+class PreloadToolTest : public PreloadTest {
+protected:
+    static void Script(const std::string& key, const std::string& text) {
+        Engine::Resources::SetOverlay("data/script/" + key + ".txt", text);
+    }
+};
+
+TEST_F(PreloadToolTest, ScriptCallsMapToTheirResources) {
+    Effect("ded_p", "");
+    Status("t_grunt", "");
+    Put("model/chr/eff/smoke", "<model/>");
+    Status("t_boss", "");
+    Put("data/throw/t_rock", "<throw/>");
+    Effect("t_flash", R"(<p key="flash"/>)");
+    Put("data/item/t_gem", "<item><ModelPath>gem</ModelPath></item>");
+    Put("data/trap/t_spike", R"(<trap><ModelPath>spike</ModelPath><show><sound key="s_spike"/></show></trap>)");
+    Put("data/equip/t_hat", R"(<equip><Model><m model="hat_a" attach="head" scale="1"/><m model="hat_b" attach="head" scale="1"/></Model></equip>)");
+    Script("t_s1", "function enter(){\n"
+                   "  bgmPlay(\"field\");   // the music\n"
+                   "  addChr(\"t_grunt\", 1, 2);\n"
+                   "  /* addChr(\"t_hidden\", 0, 0);\n   still a comment */\n"
+                   "  addChrBorn(\"smoke\", \"t_boss\");\n"
+                   "  throw(\"t_rock\", 0);\teff(\"t_flash\");\n"
+                   "  dropItem(\"t_gem\");\n"
+                   "  addTrap(1, \"t_spike\");\n"
+                   "  equip(\"t_grunt\", 0, \"t_hat\");\n"
+                   "  addGUI(\"hud\", \"clock\", 1);\n"
+                   "  bossHPBar();\n"
+                   "  effPlay(\"bang\");\n"
+                   "  loadModel(\"model/stage/door\");\n"
+                   "  if(x==1){ sleep(1); }\n"
+                   "}\n");
+    PreLoadDataCreater c;
+    c._ScriptProc("t_s1");
+    EXPECT_EQ(*c.GetDataPathList(),
+              (Paths{"sound/field", "data/status/t_grunt", "model/chr/m_t_grunt", "sound/don20", "data/eff/ded_p",
+                     "model/chr/eff/smoke", "data/status/t_boss", "model/chr/m_t_boss", "data/throw/t_rock",
+                     "data/eff/t_flash", "eff/flash", "data/item/t_gem", "model/item/gem", "data/trap/t_spike",
+                     "model/trap/spike", "sound/s_spike", "data/equip/t_hat", "model/equip/hat_a",
+                     "model/equip/hat_b", "gui/clock", "gui/boss_hp_bar", "sound/bang", "model/stage/door"}));
+    EXPECT_TRUE(Engine::Log::Contains("_ScriptProc(t_s1)", Engine::LogLevel::Info));
+}
+
+TEST_F(PreloadToolTest, MissingTargetsWarnAndAddNothing) {
+    Script("t_s2", R"(addChr("t_nobody"); addChrBorn("no_smoke", "t_x"); throw("t_nothing"); addGUI("only_one");)");
+    PreLoadDataCreater c;
+    c._ScriptProc("t_s2");
+    EXPECT_TRUE(c.GetDataPathList()->empty());
+    EXPECT_TRUE(Engine::Log::Contains("data/status/t_nobody not found!", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::Contains("model/chr/eff/no_smoke not found!", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::Contains("data/throw/t_nothing not found!", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::Contains("argument 2 missing", Engine::LogLevel::Warning));
+    EXPECT_THROW(c._ScriptProc("t_no_such_script"), Core::GameException);
+}
+
+TEST_F(PreloadToolTest, WritesTheStageScriptListIntoTheContentFolder) {
+    Put("data/stage/t_st1", "<stage><script>t_st1_script</script></stage>");
+    Script("t_st1_script", R"(bgmPlay("boss"); loadModel("model/stage/gate");)");
+    const auto root = DataDir() / "content";
+    ASSERT_TRUE(PreLoadDataCreater::WritePreloadList("t_st1", root.string()));
+    std::ifstream in(root / "data/preload/t_st1.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "sound/boss\nmodel/stage/gate");
+    EXPECT_TRUE(Engine::Log::Contains("save\n" + (root / "data/preload/t_st1.txt").string()));
+
+    // Without a stage record the key names the script.
+    Script("t_st2", R"(effPlay("ping");)");
+    ASSERT_TRUE(PreLoadDataCreater::WritePreloadList("t_st2", root.string()));
+    EXPECT_TRUE(std::filesystem::exists(root / "data/preload/t_st2.txt"));
+}
+
+TEST_F(PreloadToolTest, SaveRefusesKeysThatLeaveThePreloadFolder) {
+    ExpectError("bad key");
+    PreLoadDataCreater c;
+    const auto root = DataDir() / "content";
+    for (std::string key : {"", "../escape", "/abs", "a.xml", "a\\b"}) {
+        c._Key = key;
+        EXPECT_FALSE(c.Save(root.string())) << key;
+    }
+    EXPECT_FALSE(std::filesystem::exists(DataDir() / "escape.txt"));
 }
