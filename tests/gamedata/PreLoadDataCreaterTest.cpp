@@ -297,3 +297,42 @@ TEST_F(PreloadToolTest, SaveRefusesKeysThatLeaveThePreloadFolder) {
     }
     EXPECT_FALSE(std::filesystem::exists(DataDir() / "escape.txt"));
 }
+
+// ---- with the game's own command classes
+
+#if __has_include("actions/ActionFactory.h")
+#include "actions/ActionFactory.h"
+
+class PreloadVocabularyTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        Core::Actions::ActionFactory::RegisterAll();
+    }
+};
+
+TEST_F(PreloadVocabularyTest, TheSixCommandClassesNameTheirResourcesAndNestedOnesAreNotWalked) {
+    Put("data/eff/ded_p", "<eff/>");
+    Put("data/eff/t_spark", R"(<eff><p key="spark"/></eff>)");
+    Put("data/eff/t_pop", R"(<eff><p key="pop"/></eff>)");
+    Put("data/throw/t_star", "<throw/>");
+    Put("data/throw/t_shard", "<throw/>");
+    Put("data/status/t_pet", "<chr><ModelPath>pet</ModelPath><MotPath>t_pet</MotPath></chr>");
+    Put("data/skill/t_all", R"(<skill><mot dir=""/><element><s time="0" endtime="1"><start>
+          <add_chr key="t_pet"/><eff key="t_spark"/><sound key="s_cast" pitch="1.2"/>
+          <throw key="t_star" x="1" y="0"/>
+          <throw_emit key="t_shard" count_min="1" count_max="2" vec_min="0,0" vec_max="1,1" pos_min="0,0,0" pos_max="0,0,0"/>
+          <barrier radius="1" time="2" attach="true" del_eff="t_pop" del_sound="s_pop"/>
+          <timer_exec><g delay="0.5"><sound key="s_nested"/></g></timer_exec>
+        </start></s></element></skill>)");
+    Put("data/status/t_caster", "<chr><ModelPath>caster</ModelPath><MotPath>t_caster</MotPath>"
+                                "<skill><Default>t_all</Default></skill></chr>");
+    Core::PreLoadDataCreater c;
+    c.AddChr("t_caster");
+    EXPECT_EQ(*c.GetDataPathList(),
+              (Paths{"data/status/t_caster", "model/chr/caster", "data/skill/t_all", "data/status/t_pet",
+                     "model/chr/pet", "sound/don20", "data/eff/ded_p", "data/eff/t_spark", "eff/spark",
+                     "sound/s_cast", "data/throw/t_star", "data/throw/t_shard", "data/eff/t_pop", "eff/pop",
+                     "sound/s_pop"}));
+}
+#endif
