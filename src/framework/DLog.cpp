@@ -59,6 +59,7 @@ std::optional<std::filesystem::path> InsideDataDir(const std::string& path) {
     namespace fs = std::filesystem;
     if (path.empty() || path.find('\0') != std::string::npos || path.find('\\') != std::string::npos)
         return std::nullopt;
+    if (Engine::Platform::DataDir().empty()) return std::nullopt;  // no data folder: nowhere is inside
     const fs::path root = fs::path(Engine::Platform::DataDir()).lexically_normal();
     fs::path rel = fs::path(path);
     if (rel.is_absolute()) {
