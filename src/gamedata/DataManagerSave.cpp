@@ -71,6 +71,29 @@ std::optional<unsigned long long> TryULong(std::string_view text) {
     return value;
 }
 
+// The stored layouts nest four levels deep; a file nested far deeper is damaged or made up, and
+// reading its text would recurse once per level.
+constexpr int kMaxDepth = 32;
+
+bool TooDeep(const pugi::xml_node& root) {
+    int depth = 0;
+    pugi::xml_node node = root;
+    while (node) {
+        if (node.first_child()) {
+            node = node.first_child();
+            if (++depth > kMaxDepth) return true;
+            continue;
+        }
+        while (node && node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root) break;
+        node = node.next_sibling();
+    }
+    return false;
+}
+
 void ReadVars(pugi::xml_node element, DataManager::VarTable& table) {
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -142,6 +165,7 @@ std::shared_ptr<pugi::xml_document> DataManager::_DecodeStored(std::string bytes
     Crypto::Exec(bytes, GetCryptoKey());
     auto doc = Engine::Xml::Parse(bytes, source);
     if (!doc->document_element()) throw GameException(source + ": no root element");
+    if (TooDeep(*doc)) throw GameException(source + ": nested too deeply");
     return doc;
 }
 

@@ -243,13 +243,21 @@ TEST_F(SaveTest, AFileOfAnotherKeyLoadsAsNone) {
     EXPECT_EQ(DataManager::PlayerData->Gold.Get(), 1234);
 }
 
-TEST_F(SaveTest, MissingOrEmptySlotsLoadAsNone) {
+TEST_F(SaveTest, MissingEmptyOrDamagedSlotsLoadAsNone) {
     DataManager::SaveSlot = 2;
     EXPECT_FALSE(DataManager::LoadGame());
     PutStored("save2.dat", "");
     EXPECT_FALSE(DataManager::LoadGame());
     PutStored("save2.dat", "<!-- nothing -->");
     EXPECT_FALSE(DataManager::LoadGame());
+    // Deep nesting is refused before anything recurses through it.
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < 100000; ++i) deep += "</a>";
+    PutStored("save2.dat", "<data><CurrentStageOnMap>" + deep + "</CurrentStageOnMap></data>");
+    EXPECT_FALSE(DataManager::LoadGame());
+    EXPECT_TRUE(Engine::Log::Contains("nested too deeply", Engine::LogLevel::Warning));
     EXPECT_TRUE(Engine::Log::Contains("LoadSaveXml(2) ", Engine::LogLevel::Warning));
 }
 
