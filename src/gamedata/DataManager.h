@@ -146,7 +146,10 @@ public:
     static void _AddMsgDB(const std::string& path);
 
     static std::unordered_map<std::string, std::string> _MsgDB;
-    static std::unordered_map<std::string, std::string> _SysDB;
+    // The system table keeps its entries in the order they were added: that is the stored order.
+    using SysTable = std::vector<std::pair<std::string, std::string>>;
+    static SysTable _SysDB;
+    static std::string* _FindSysDB(const std::string& key);
     static std::unordered_map<std::string, std::shared_ptr<Chraracter::ChrStatus>> _ChrStatusDB;
     static std::unordered_map<std::string, Stage::StageStatus> _StageStatusDB;
     static std::unordered_map<std::string, Map::MapStatus> _MapStatusDB;

@@ -458,8 +458,8 @@ void DataManager::_LoadSysXml(pugi::xml_node root) {
             for (pugi::xml_node item : child.children()) {
                 if (item.type() != pugi::node_element) continue;
                 std::string key = OptAttrText(item, "key").value_or("");
-                if (_SysDB.count(key)) Fail(item, "system table key \"" + key + "\" twice");
-                _SysDB.emplace(std::move(key), OptAttrText(item, "val").value_or(""));
+                if (_FindSysDB(key)) Fail(item, "system table key \"" + key + "\" twice");
+                _SysDB.emplace_back(std::move(key), OptAttrText(item, "val").value_or(""));
             }
         }
     }

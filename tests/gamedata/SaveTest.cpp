@@ -378,6 +378,8 @@ TEST_F(SaveTest, FirstStartHasNoSystemData) {
 TEST_F(SaveTest, SystemFileRoundTrip) {
     DataManager::TotalPlayTime = 7200;
     DataManager::MaxComboCount = 57;
+    // several keys, one set twice: the stored order is the order of first addition
+    for (const char* key : {"zeta", "tutorial", "alpha", "volume", "mid"}) DataManager::SetSysDB(key, "x");
     DataManager::SetSysDB("tutorial", "done");
     DataManager::SetSysDB("volume", "0.5");
     DataManager::Achievements->_List[1].second = true;
@@ -390,7 +392,8 @@ TEST_F(SaveTest, SystemFileRoundTrip) {
     EXPECT_EQ(DataManager::MaxComboCount, 57);
     EXPECT_EQ(DataManager::GetSysDB("tutorial"), "done");
     EXPECT_EQ(DataManager::GetSysDB("volume"), "0.5");
-    EXPECT_EQ(DataManager::_SysDB.size(), 2u);
+    EXPECT_EQ(DataManager::_SysDB, (DataManager::SysTable{
+                                       {"zeta", "x"}, {"tutorial", "done"}, {"alpha", "x"}, {"volume", "0.5"}, {"mid", "x"}}));
     for (const auto& [id, flag] : DataManager::Achievements->_List) EXPECT_EQ(flag, id == unlocked) << id;
 }
 
@@ -446,7 +449,7 @@ TEST_F(SaveTest, ARepeatedSystemKeyKeepsTheEarlierItems) {
     DataManager::_ResetStatics();
     DataManager::Init();
     EXPECT_TRUE(Engine::Log::Contains("system data load failed!", Engine::LogLevel::Info));
-    EXPECT_EQ(DataManager::_SysDB, (std::unordered_map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+    EXPECT_EQ(DataManager::_SysDB, (DataManager::SysTable{{"a", "1"}, {"b", "2"}}));
     EXPECT_EQ(DataManager::MaxComboCount, 0);
 }
 
