@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/render/DemoScene.h"
+#include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 
 namespace {
@@ -104,11 +106,29 @@ int main(int argc, char** argv) {
     opt.fixedStep = args.fixedStep > 0 ? args.fixedStep : (args.headless ? 1.0f / 60.0f : 0.0f);
     opt.seed = args.seed;
     Engine::Runtime::Init(opt);
+    // Until the game's start-up scene exists, an engine scene shows that drawing works.
+    Engine::DemoScene::Register();
+    Engine::SceneManager::LoadLevelNow(Engine::DemoScene::NAME);
 
+    // The frame of the screenshot: the one after @, else the last one.
+    long shotFrame = args.screenshotFrame >= 0 ? args.screenshotFrame : (args.frames >= 0 ? args.frames : 1);
+    if (!args.screenshot.empty() && args.frames < 0 && args.screenshotFrame < 0 && !args.headless)
+        std::fputs("tessaline: without --frames the screenshot is of frame 1\n", stderr);
+    bool shotTaken = false;
     for (long frame = 1; args.frames < 0 || frame <= args.frames; ++frame) {
+        if (!args.screenshot.empty() && frame == shotFrame) {
+            Engine::Render::RequestScreenshot(args.screenshot);
+            shotTaken = true;
+        }
         Engine::World::Frame();
         if (args.frames < 0 && args.headless) break;  // headless needs --frames
     }
+    bool shotOk = args.screenshot.empty() || (shotTaken && Engine::Render::ScreenshotWritten());
     Engine::Runtime::Shutdown();
+    if (!shotOk) {
+        if (!shotTaken)
+            std::fprintf(stderr, "tessaline: frame %ld was never drawn; no screenshot written\n", shotFrame);
+        return 1;
+    }
     return 0;
 }

@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
+#include "engine/anim/AnimSystem.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 
 namespace Engine {
 namespace {
@@ -31,15 +33,19 @@ void Runtime::Init(const RuntimeOptions& options) {
     Audio::Init(options);
     Platform::Init(options);
     Http::Init(options);
+    AnimSystem::Init();
+    Render::Init(options);
     g_initialized = true;
 }
 
 void Runtime::Shutdown() {
     if (!g_initialized) return;
+    AnimSystem::Shutdown();
     World::Reset();
     Audio::Shutdown();
     Platform::Shutdown();
     Http::Shutdown();
+    Render::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }

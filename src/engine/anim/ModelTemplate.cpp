@@ -1,0 +1,310 @@
+#include "engine/anim/ModelTemplate.h"
+
+#include <pugixml.hpp>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/XmlValues.h"
+#include "engine/content/Resources.h"
+#include "engine/content/Xml.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace Engine {
+namespace {
+
+constexpr int MAX_LAYER = 31;
+
+// Reads one model file; every error names the file and the node path.
+class Reader {
+public:
+    explicit Reader(std::string_view source) : source_(source) {}
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw ResourceError(source_ + ": node \"" + path_ + "\": " + what);
+    }
+
+    std::vector<float> Floats(const pugi::xml_node& e, const char* attr, std::initializer_list<size_t> counts,
+                              std::vector<float> fallback) const {
+        auto a = e.attribute(attr);
+        if (!a) return fallback;
+        auto v = XmlValues::ParseFloats(a.value());
+        bool countOk = false;
+        if (v)
+            for (size_t c : counts) countOk = countOk || v->size() == c;
+        if (!v || !countOk) Fail(std::string("bad <") + e.name() + "> attribute '" + attr + "': \"" + a.value() + "\"");
+        return *v;
+    }
+    float Float(const pugi::xml_node& e, const char* attr, float fallback) const {
+        return Floats(e, attr, {1}, {fallback})[0];
+    }
+    Vector3 Vec3(const pugi::xml_node& e, const char* attr, Vector3 fallback) const {
+        auto v = Floats(e, attr, {2, 3}, {fallback.x, fallback.y, fallback.z});
+        return {v[0], v[1], v.size() > 2 ? v[2] : fallback.z};
+    }
+    Color Colour(const pugi::xml_node& e, const char* attr, Color fallback) const {
+        auto v = Floats(e, attr, {3, 4}, {fallback.r, fallback.g, fallback.b, fallback.a});
+        return {v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f};
+    }
+    std::string Shader(const pugi::xml_node& e) const {
+        auto a = e.attribute("shader");
+        if (!a) return Material::DEFAULT_SHADER;
+        if (!Material::IsKnownShader(a.value())) Fail("unknown shader \"" + std::string(a.value()) + "\"");
+        return a.value();
+    }
+    std::shared_ptr<const Texture> Tex(const pugi::xml_node& e) const {
+        auto a = e.attribute("tex");
+        if (!a || !*a.value()) return nullptr;
+        std::string path(XmlValues::Trim(a.value()));
+        if (!Resources::IsValidPath(path)) Fail("bad texture path \"" + path + "\"");
+        return Texture::Load(path);  // a missing texture logs and draws white
+    }
+
+    ModelNode Node(const pugi::xml_node& e, int parentLayer) {
+        ModelNode n;
+        auto nameAttr = e.attribute("name");
+        std::string saved = path_;
+        path_ = path_.empty() ? nameAttr.value() : path_ + "/" + nameAttr.value();
+        if (!nameAttr || !*nameAttr.value()) Fail("a node without a name");
+        n.name = nameAttr.value();
+        n.tag = e.attribute("tag").value();
+        n.layer = parentLayer;
+        if (auto a = e.attribute("layer")) {
+            auto v = XmlValues::ParseInt(a.value());
+            if (!v || *v < 0 || *v > MAX_LAYER) Fail("bad layer \"" + std::string(a.value()) + "\"");
+            n.layer = *v;
+        }
+        if (auto a = e.attribute("active")) {
+            auto v = XmlValues::ParseBool(a.value());
+            if (!v) Fail("bad active \"" + std::string(a.value()) + "\"");
+            n.active = *v;
+        }
+        n.position = Vec3(e, "pos", {});
+        n.rotation = Vec3(e, "rot", {});
+        n.scale = Vec3(e, "scale", {1, 1, 1});
+
+        for (auto c : e.children()) {
+            if (c.type() != pugi::node_element) continue;
+            auto tag = Xml::LocalName(c);
+            if (tag == "node") {
+                n.children.push_back(Node(c, n.layer));
+            } else if (tag == "quad" || tag == "mesh") {
+                if (n.renderer || n.particles) Fail("more than one renderer or particles entry");
+                n.renderer = tag == "quad" ? Quad(c) : MeshEntry(c);
+            } else if (tag == "anim") {
+                if (n.anim) Fail("more than one <anim>");
+                n.anim = AnimEntry(c);
+            } else if (tag == "particles") {
+                if (n.renderer || n.particles) Fail("more than one renderer or particles entry");
+                n.particles = Particles(c);
+            } else if (tag == "component") {
+                ModelNode::ComponentEntry entry;
+                for (auto a : c.attributes()) {
+                    if (std::string_view(a.name()) == "class") entry.className = a.value();
+                    else entry.attributes.emplace_back(a.name(), a.value());
+                }
+                if (entry.className.empty()) Fail("a <component> without a class");
+                n.components.push_back(std::move(entry));
+            } else {
+                Fail("unexpected <" + std::string(tag) + ">");
+            }
+        }
+        path_ = saved;
+        return n;
+    }
+
+    ModelNode::Renderer Surface(const pugi::xml_node& e, Mesh mesh) const {
+        ModelNode::Renderer r;
+        r.mesh = std::make_shared<const Mesh>(std::move(mesh));
+        r.texturePath = e.attribute("tex").value();
+        r.texture = Tex(e);
+        r.color = Colour(e, "color", Color::White());
+        r.shader = Shader(e);
+        return r;
+    }
+
+    ModelNode::Renderer Quad(const pugi::xml_node& e) const {
+        if (!e.attribute("size")) Fail("a <quad> without a size");
+        auto size = Floats(e, "size", {2}, {});
+        auto pivot = Floats(e, "pivot", {2}, {0.5f, 0.5f});
+        auto uv = Floats(e, "uv", {4}, {0, 0, 1, 1});  // u0 v0 u1 v1
+        return Surface(e, Mesh::Quad({size[0], size[1]}, {pivot[0], pivot[1]},
+                                     Rect(uv[0], uv[1], uv[2] - uv[0], uv[3] - uv[1])));
+    }
+
+    ModelNode::Renderer MeshEntry(const pugi::xml_node& e) const {
+        auto list = [&](const char* attr) {
+            auto v = XmlValues::ParseFloats(e.attribute(attr).value());
+            if (!v) Fail(std::string("bad <mesh> attribute '") + attr + "'");
+            return *v;
+        };
+        auto verts = list("vertices");
+        auto uvs = list("uv");
+        auto colors = list("colors");
+        auto tris = XmlValues::ParseInts(e.attribute("triangles").value());
+        if (verts.size() % 3 != 0) Fail("<mesh> vertices are not triples");
+        size_t n = verts.size() / 3;
+        if (!uvs.empty() && uvs.size() != n * 2) Fail("<mesh> uv count does not match the vertices");
+        if (!colors.empty() && colors.size() != n * 4) Fail("<mesh> colors count does not match the vertices");
+        if (!tris || tris->size() % 3 != 0) Fail("<mesh> triangles are not index triples");
+        Mesh m;
+        for (size_t i = 0; i < n; ++i) m.Vertices.push_back({verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]});
+        for (size_t i = 0; i * 2 < uvs.size(); ++i) m.UV.push_back({uvs[i * 2], uvs[i * 2 + 1]});
+        for (size_t i = 0; i * 4 < colors.size(); ++i)
+            m.Colors.push_back({colors[i * 4], colors[i * 4 + 1], colors[i * 4 + 2], colors[i * 4 + 3]});
+        for (int t : *tris) {
+            // an index past the vertices would read outside the arrays when drawn
+            if (t < 0 || static_cast<size_t>(t) >= n) Fail("<mesh> triangle index " + std::to_string(t) + " out of range");
+            m.Triangles.push_back(t);
+        }
+        return Surface(e, std::move(m));
+    }
+
+    ModelNode::Anim AnimEntry(const pugi::xml_node& e) const {
+        ModelNode::Anim a;
+        for (auto& path : XmlValues::SplitWords(e.attribute("clips").value())) {
+            if (!Resources::IsValidPath(path)) Fail("bad clip path \"" + path + "\"");
+            auto clip = AnimationClip::Load(path);
+            if (!clip) Fail("clip \"" + path + "\" not found");
+            std::string clipName = path.substr(path.rfind('/') + 1);
+            for (auto& [existing, c] : a.clips)
+                if (existing == clipName) Fail("two clips named \"" + clipName + "\"");
+            a.clips.emplace_back(std::move(clipName), std::move(clip));
+        }
+        a.defaultClip = XmlValues::Trim(e.attribute("default").value());
+        if (!a.defaultClip.empty()) {
+            bool found = false;
+            for (auto& [n, c] : a.clips) found = found || n == a.defaultClip;
+            if (!found) Fail("default clip \"" + a.defaultClip + "\" is not among the clips");
+        }
+        return a;
+    }
+
+    ParticleSettings Particles(const pugi::xml_node& e) const {
+        ParticleSettings p;
+        p.rate = Float(e, "rate", p.rate);
+        p.life = Float(e, "life", p.life);
+        p.speed = Float(e, "speed", p.speed);
+        p.size = Float(e, "size", p.size);
+        if (p.rate < 0 || p.life < 0 || p.size < 0) Fail("negative <particles> rate, life or size");
+        p.color = Colour(e, "color", p.color);
+        Color fade = p.color;
+        fade.a = 0;
+        p.endColor = Colour(e, "endcolor", fade);
+        p.texture = Tex(e);
+        p.shader = Shader(e);
+        if (auto a = e.attribute("max")) {
+            auto v = XmlValues::ParseInt(a.value());
+            if (!v || *v < 0) Fail("bad <particles> max \"" + std::string(a.value()) + "\"");
+            p.maxParticles = *v;
+        }
+        return p;
+    }
+
+private:
+    std::string source_;
+    std::string path_;
+};
+
+void CheckClasses(const ModelNode& n, const std::string& source) {
+    for (auto& c : n.components)
+        if (!ComponentRegistry::Has(c.className))
+            throw ResourceError(source + ": node \"" + n.name + "\": unknown component class \"" + c.className + "\"");
+    for (auto& c : n.children) CheckClasses(c, source);
+}
+
+struct Built {
+    SceneObject* object;
+    const ModelNode* node;
+};
+
+void BuildTree(const ModelNode& n, Transform* parent, std::vector<Built>& out) {
+    SceneObject* obj = SceneObject::Create(n.name, parent);
+    if (!n.tag.empty()) obj->SetTag(n.tag);
+    obj->SetLayer(n.layer);
+    Transform& t = obj->transform();
+    t.SetLocalPosition(n.position);
+    t.SetLocalEulerAngles(n.rotation);
+    t.SetLocalScale(n.scale);
+    if (n.renderer) {
+        auto* r = obj->AddComponent<MeshRenderer>();
+        r->SetMesh(std::make_shared<Mesh>(*n.renderer->mesh));  // each instance may rewrite its own
+        r->SetSharedMaterial(std::make_shared<Material>(n.renderer->shader, n.renderer->texture, n.renderer->color));
+    }
+    out.push_back({obj, &n});
+    for (auto& c : n.children) BuildTree(c, &t, out);
+}
+
+}  // namespace
+
+std::shared_ptr<ModelTemplate> ModelTemplate::Parse(std::string_view xmlText, std::string_view sourceName) {
+    auto doc = Xml::Parse(xmlText, sourceName);
+    return FromXml(doc->document_element(), sourceName);
+}
+
+std::shared_ptr<ModelTemplate> ModelTemplate::FromXml(const pugi::xml_node& model, std::string_view source) {
+    std::string src(source);
+    if (!model || Xml::LocalName(model) != "model") throw ResourceError(src + ": the root element is not <model>");
+    pugi::xml_node rootNode;
+    for (auto c : model.children()) {
+        if (c.type() != pugi::node_element) continue;
+        if (Xml::LocalName(c) != "node" || rootNode)
+            throw ResourceError(src + ": a model holds exactly one root <node>");
+        rootNode = c;
+    }
+    if (!rootNode) throw ResourceError(src + ": a model holds exactly one root <node>");
+    auto t = std::make_shared<ModelTemplate>();
+    t->name = src;
+    Reader reader(source);
+    t->root = reader.Node(rootNode, 0);
+    return t;
+}
+
+std::shared_ptr<const ModelTemplate> ModelTemplate::Load(std::string_view path) {
+    auto r = Resources::Resolve(path);
+    if (!r || r->extension != "model") return nullptr;
+    return Resources::Cached<ModelTemplate>(r->logicalPath, [&]() -> std::shared_ptr<const ModelTemplate> {
+        auto text = Resources::LoadText(r->fileName);
+        if (!text) return nullptr;
+        return Parse(*text, r->fileName);
+    });
+}
+
+SceneObject* ModelTemplate::Instantiate(Transform* parent) const {
+    CheckClasses(root, name);  // before anything is built
+    std::vector<Built> built;
+    BuildTree(root, parent, built);
+
+    std::vector<Animation*> defaults;
+    for (auto& [obj, node] : built) {
+        if (node->anim) {
+            auto* anim = obj->AddComponent<Animation>();
+            for (auto& [clipName, clip] : node->anim->clips) anim->AddClip(clip, clipName);
+            anim->SetDefaultClip(node->anim->defaultClip);
+            if (!node->anim->defaultClip.empty()) defaults.push_back(anim);
+        }
+        if (node->particles) obj->AddComponent<ParticleSystem>()->SetSettings(*node->particles);
+        for (auto& entry : node->components) {
+            Component* c = ComponentRegistry::Add(*obj, entry.className);
+            if (auto* receiver = dynamic_cast<ModelAttributeReceiver*>(c))
+                World::Guard("SetModelAttributes", [&] { receiver->SetModelAttributes(entry.attributes); });
+        }
+    }
+    for (auto* anim : defaults) {
+        anim->Play();
+        anim->Sample();
+    }
+    for (auto& [obj, node] : built)
+        if (!node->active) obj->SetActive(false);
+    return built.front().object;
+}
+
+SceneObject* ModelTemplate::Instantiate(std::string_view path, Transform* parent) {
+    auto t = Load(path);
+    return t ? t->Instantiate(parent) : nullptr;
+}
+
+}  // namespace Engine

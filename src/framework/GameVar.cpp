@@ -1,0 +1,185 @@
+#include "framework/GameVar.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/World.h"
+#include "framework/CameraManager.h"
+#include "framework/TimeManager.h"
+#include "framework/XLayer.h"
+#include "stage/ComboEffect.h"
+#include "stage/StageController.h"
+#include "stage/fighters/Chr.h"
+#include "stage/fighters/Player.h"
+
+namespace Core {
+
+std::vector<std::shared_ptr<Chraracter::Chr>> GameVar::Chrs;
+Engine::Ref<Engine::SceneObject> GameVar::Root;
+Engine::Rect GameVar::ChrLimit;
+int GameVar::EnemyCount = 0;
+std::vector<std::vector<Stage::StageChrStatus>> GameVar::StageChrPos;
+int GameVar::StageChrPosIndex = 0;
+std::vector<Stage::StageEventStatus> GameVar::StageEvents;
+std::shared_ptr<TimeManager> GameVar::Timer;
+std::shared_ptr<CameraManager> GameVar::Camera;
+std::shared_ptr<X2D::XGUI::GUIController> GameVar::GUICon;
+bool GameVar::CanOperator = false;
+bool GameVar::IsScroll = false;
+std::shared_ptr<Chraracter::Player> GameVar::Player;
+int GameVar::GetExp = 0;
+int GameVar::GetGold = 0;
+int GameVar::KilledCount = 0;
+int GameVar::ThrowItemCount = 0;
+bool GameVar::IsChrEnable = false;
+std::shared_ptr<Stage::StageController> GameVar::Stage;
+std::shared_ptr<ComboEffect> GameVar::ComboEff;
+Engine::Ref<Engine::Component> GameVar::Mono;
+int GameVar::DmgCount = 0;
+int GameVar::RevivalBallTmp = 0;
+std::vector<Engine::Ref<ThrowObject>> GameVar::Throws;
+std::shared_ptr<Chraracter::SkillStatus> GameVar::PlayerStatusSkillTmp;
+float GameVar::_ScrollSpeed = 0;
+bool GameVar::_IsPlaying = false;
+
+std::function<bool()> GameVar::_IsCarryOver;
+std::function<int()> GameVar::_ProgressThrowItemCount;
+std::function<bool(const Chraracter::Chr&)> GameVar::_IsCountedEnemy;
+std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel;
+std::function<void()> GameVar::_OnEnemyKilled;
+std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
+std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;
+
+void GameVar::SetScrollSpeed(float value) {
+    _ScrollSpeed = value;
+    IsScroll = value != 0;
+}
+
+void GameVar::Init(float cam_speed, Engine::Component* mono) {
+    Chrs.clear();
+    Throws.clear();
+    Root = Engine::SceneObject::Create("root");
+    StageChrPos.clear();
+    StageEvents.clear();
+    Timer = std::make_shared<TimeManager>();
+    Camera = std::make_shared<CameraManager>(cam_speed);
+    GUICon = _NewGUIController ? _NewGUIController() : nullptr;
+    CanOperator = false;
+    SetScrollSpeed(0);
+    _IsPlaying = true;
+    IsChrEnable = false;
+    Mono = mono;
+    if (_IsCarryOver && _IsCarryOver()) return;
+    GetExp = 0;
+    GetGold = 0;
+    KilledCount = 0;
+    DmgCount = 0;
+    ThrowItemCount = _ProgressThrowItemCount ? _ProgressThrowItemCount() : 0;
+}
+
+void GameVar::Dispose() {
+    Player = nullptr;
+    // A snapshot: a fighter's Destroy must not change the walk.
+    auto chrs = std::move(Chrs);
+    Chrs.clear();
+    for (auto& chr : chrs)
+        if (chr) chr->Destroy();
+    chrs.clear();
+    Throws.clear();
+    if (auto* root = Root.Get()) Engine::SceneObject::Destroy(root);
+    Root.Reset();
+    StageChrPos.clear();
+    StageEvents.clear();
+    EnemyCount = 0;
+    StageChrPosIndex = 0;
+    if (auto timer = std::move(Timer)) timer->Dispose();
+    if (auto camera = std::move(Camera)) camera->Dispose();
+    if (auto gui = std::move(GUICon))
+        if (_DisposeGUIController) _DisposeGUIController(*gui);
+    Mono.Reset();
+}
+
+void GameVar::Play(bool flag) {
+    if (_IsPlaying == flag) return;
+    _IsPlaying = flag;
+    // Only on pause and resume, so a walk of the whole scene is fine. GUI clips keep running.
+    for (auto* obj : Engine::World::Objects()) {
+        if (obj->IsDestroyed() || obj->Layer() == XLayer::GUI) continue;
+        for (auto* anim : obj->GetComponents<Engine::Animation>())
+            for (auto& state : anim->States()) state->SetEnabled(flag);
+    }
+    for (auto* obj : Engine::World::Objects()) {
+        if (obj->IsDestroyed()) continue;
+        for (auto* ps : obj->GetComponents<Engine::ParticleSystem>()) ps->SetEmissionEnabled(flag);
+    }
+}
+
+void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {
+    if (!chr) return;
+    if (_IsCountedEnemy && _IsCountedEnemy(*chr)) {
+        if (_ApplyGameLevel) _ApplyGameLevel(*chr);
+        ++EnemyCount;
+    }
+    Chrs.push_back(std::move(chr));
+}
+
+void GameVar::RemoveChr(std::shared_ptr<Chraracter::Chr> chr) {
+    if (!chr) return;
+    auto it = std::find(Chrs.begin(), Chrs.end(), chr);
+    // Only a fighter still in the list counts down: removing one enemy twice must not report
+    // the stage clear while enemies are alive. The count never goes below 0.
+    if (it != Chrs.end() && _IsCountedEnemy && _IsCountedEnemy(*chr) && EnemyCount > 0) {
+        --EnemyCount;
+        if (EnemyCount == 0 && _OnEnemyKilled) _OnEnemyKilled();
+    }
+    // The call above may have changed the list.
+    it = std::find(Chrs.begin(), Chrs.end(), chr);
+    if (it != Chrs.end()) Chrs.erase(it);
+    chr->IsRemoved = true;
+    chr->Destroy();
+}
+
+std::shared_ptr<Chraracter::Chr> GameVar::FindChr(std::string_view name) {
+    for (auto& chr : Chrs)
+        if (chr && chr->Name == name) return chr;
+    return nullptr;
+}
+
+void GameVar::SetChrEnabled(bool flag) {
+    IsChrEnable = flag;
+    for (auto& chr : Chrs) {
+        if (!chr) continue;
+        if (flag && !chr->IsAlive) continue;
+        chr->IsEnabled = flag;
+    }
+}
+
+void GameVar::_ResetStatics() {
+    Chrs.clear();
+    Root.Reset();
+    ChrLimit = {};
+    EnemyCount = 0;
+    StageChrPos.clear();
+    StageChrPosIndex = 0;
+    StageEvents.clear();
+    Timer.reset();
+    Camera.reset();
+    GUICon.reset();
+    CanOperator = false;
+    IsScroll = false;
+    Player.reset();
+    GetExp = GetGold = KilledCount = ThrowItemCount = 0;
+    IsChrEnable = false;
+    Stage.reset();
+    ComboEff.reset();
+    Mono.Reset();
+    DmgCount = 0;
+    RevivalBallTmp = 0;
+    Throws.clear();
+    PlayerStatusSkillTmp.reset();
+    _ScrollSpeed = 0;
+    _IsPlaying = false;
+}
+
+}  // namespace Core

@@ -1,0 +1,106 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "stage/StageChrStatus.h"
+#include "stage/StageEventStatus.h"
+
+class ComboEffect;
+class ThrowObject;
+namespace Chraracter {
+class Chr;
+class Player;
+struct SkillStatus;
+}  // namespace Chraracter
+namespace Core::Stage {
+class StageController;
+}
+namespace X2D::XGUI {
+class GUIController;
+}
+
+namespace Core {
+
+class TimeManager;
+class CameraManager;
+
+// Everything that belongs to the running scene. Every scene component builds it when its scene
+// starts (Init) and tears it down when its scene ends (Dispose).
+class GameVar {
+public:
+    GameVar() = delete;
+
+    static constexpr int THROW_ITEM_MAX_COUNT = 99;
+    static constexpr float ATK_TIME = 0.1f;
+
+    static std::vector<std::shared_ptr<Chraracter::Chr>> Chrs;
+    static Engine::Ref<Engine::SceneObject> Root;
+    static Engine::Rect ChrLimit;  // never reset here: it keeps its value from scene to scene
+    static int EnemyCount;
+    static std::vector<std::vector<Stage::StageChrStatus>> StageChrPos;
+    static int StageChrPosIndex;
+    static std::vector<Stage::StageEventStatus> StageEvents;
+    static std::shared_ptr<TimeManager> Timer;
+    static std::shared_ptr<CameraManager> Camera;
+    static std::shared_ptr<X2D::XGUI::GUIController> GUICon;
+    static bool CanOperator;
+    static bool IsScroll;  // written by SetScrollSpeed only
+    static std::shared_ptr<Chraracter::Player> Player;
+    static int GetExp;
+    static int GetGold;
+    static int KilledCount;
+    static int ThrowItemCount;
+    static bool IsChrEnable;
+    static std::shared_ptr<Stage::StageController> Stage;
+    static std::shared_ptr<ComboEffect> ComboEff;
+    static Engine::Ref<Engine::Component> Mono;
+    static int DmgCount;
+    static int RevivalBallTmp;
+    static std::vector<Engine::Ref<ThrowObject>> Throws;
+    static std::shared_ptr<Chraracter::SkillStatus> PlayerStatusSkillTmp;
+
+    static float ScrollSpeed() { return _ScrollSpeed; }
+    static void SetScrollSpeed(float value);
+    static bool IsPlaying() { return _IsPlaying; }
+
+    static void Init(float cam_speed, Engine::Component* mono);
+    static void Dispose();
+    // Pauses (false) or resumes (true) every animation off the GUI layer and every particle emission.
+    static void Play(bool flag);
+
+    // The only ways into and out of Chrs.
+    static void AddChr(std::shared_ptr<Chraracter::Chr> chr);
+    static void RemoveChr(std::shared_ptr<Chraracter::Chr> chr);
+    static std::shared_ptr<Chraracter::Chr> FindChr(std::string_view name);
+    static void SetChrEnabled(bool flag);
+
+    // ---- seams to modules that land on their own; each owner installs its entry at start-up.
+    // Stage hand-over: DataManager.Stage2StageData.IsEnabled.
+    static std::function<bool()> _IsCarryOver;
+    // The progress record's stock of throwing stars: DataManager.PlayerData.ThrowItemCount.
+    static std::function<int()> _ProgressThrowItemCount;
+    // Status type Chr (not a map object) and group GROUP_ENEMY.
+    static std::function<bool(const Chraracter::Chr&)> _IsCountedEnemy;
+    // GameLevelStatus.Set on a copy of DataManager.GameLevel, on the fighter's status.
+    static std::function<void(Chraracter::Chr&)> _ApplyGameLevel;
+    // The script host's entry for "onEnemyKilled" (it queues the call while the script is busy).
+    static std::function<void()> _OnEnemyKilled;
+    // Builds and tears down the scene's GUI registry.
+    static std::function<std::shared_ptr<X2D::XGUI::GUIController>()> _NewGUIController;
+    static std::function<void(X2D::XGUI::GUIController&)> _DisposeGUIController;
+
+    // Back to the state before any scene (test fixtures); the seams stay installed.
+    static void _ResetStatics();
+
+private:
+    static float _ScrollSpeed;
+    static bool _IsPlaying;
+};
+
+}  // namespace Core

@@ -1,0 +1,320 @@
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DemoScene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SoftwareSurface.h"
+#include "support/TestFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int W = 1136, H = 640;
+
+// A camera like the game's: at (0, 0, 3) turned half a turn about y.
+Camera* MirroredCamera(float size, float depth = 0) {
+    auto* o = SceneObject::Create("cam");
+    o->transform().SetLocalPosition({0, 0, 3});
+    o->transform().SetLocalEulerAngles({0, 180, 0});
+    auto* c = o->AddComponent<Camera>();
+    c->SetOrthographicSize(size);
+    c->SetNearClipPlane(0.01f);
+    c->SetFarClipPlane(4);
+    c->SetDepth(depth);
+    return c;
+}
+
+std::shared_ptr<Texture> Solid(Color c, int w = 4, int h = 4) {
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) t->SetPixel(x, y, c);
+    return t;
+}
+
+MeshRenderer* Quad(Vector3 pos, Vector2 size, std::shared_ptr<const Texture> tex, Color color,
+                   const char* shader = "Transparent/Constant", Rect uv = {0, 0, 1, 1}) {
+    auto* o = SceneObject::Create("quad");
+    o->transform().SetLocalPosition(pos);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(std::make_shared<Mesh>(Mesh::Quad(size, {0.5f, 0.5f}, uv)));
+    r->SetSharedMaterial(std::make_shared<Material>(shader, std::move(tex), color));
+    return r;
+}
+
+void ExpectColor(Color actual, Color expected, float tol = 1.5f / 255) {
+    EXPECT_NEAR(actual.r, expected.r, tol);
+    EXPECT_NEAR(actual.g, expected.g, tol);
+    EXPECT_NEAR(actual.b, expected.b, tol);
+}
+
+class RenderTest : public TessTest {
+protected:
+    void SetUp() override {
+        TessTest::SetUp();
+        auto s = std::make_unique<SoftwareSurface>(W, H);
+        surface = s.get();
+        Render::SetBackend(std::move(s));
+    }
+    // Pixel from the lower left, as cameras count.
+    Color At(float x, float y) const { return surface->GetPixel(static_cast<int>(x), H - 1 - static_cast<int>(y)); }
+    Color AtWorld(const Camera& cam, Vector3 p) const {
+        Vector3 s = cam.WorldToScreenPoint(p);
+        return At(s.x, s.y);
+    }
+    SoftwareSurface* surface = nullptr;
+};
+
+}  // namespace
+
+// The GUI camera of a 1136 x 640 screen: half-width 0.26625, world +x toward the screen's left.
+TEST_F(RenderTest, MirroredCameraMapsScreenToWorldAndBack) {
+    Camera* cam = MirroredCamera(0.15f);
+    ASSERT_EQ(Screen::Width(), W);
+    const float halfW = 0.15f * W / H;
+    struct Case {
+        Vector2 px;
+        Vector2 world;
+    } cases[] = {
+        {{0, 0}, {halfW, -0.15f}},            // lower left: world +x
+        {{W, H}, {-halfW, 0.15f}},            // upper right
+        {{W / 2.0f, H / 2.0f}, {0, 0}},
+        {{284, 480}, {halfW * 0.5f, 0.075f}},
+    };
+    for (auto& c : cases) {
+        Vector3 w = cam->ScreenToWorldPoint({c.px.x, c.px.y, 3});
+        EXPECT_NEAR(w.x, c.world.x, 1e-5f) << c.px.x << "," << c.px.y;
+        EXPECT_NEAR(w.y, c.world.y, 1e-5f);
+        EXPECT_NEAR(w.z, 0, 1e-5f);
+        Vector3 back = cam->WorldToScreenPoint(w);
+        EXPECT_NEAR(back.x, c.px.x, 1e-2f);
+        EXPECT_NEAR(back.y, c.px.y, 1e-2f);
+        EXPECT_NEAR(back.z, 3, 1e-5f);
+    }
+    // Unturned, x is not mirrored; a viewport moves the pixels it covers.
+    auto* plain = SceneObject::Create("plain")->AddComponent<Camera>();
+    plain->transform().SetLocalPosition({1, 0, -10});
+    plain->SetOrthographicSize(1);
+    plain->SetViewportRect({0.5f, 0, 0.5f, 1});
+    EXPECT_EQ(plain->PixelRect(), (Rect{W / 2.0f, 0, W / 2.0f, H}));
+    Vector3 right = plain->ScreenToWorldPoint({W, H / 2.0f, 10});
+    EXPECT_NEAR(right.x, 1 + static_cast<float>(W / 2) / H, 1e-4f);
+    EXPECT_NEAR(right.z, 0, 1e-5f);
+}
+
+// Columns of a 10-texel strip have distinct colours; u 1.2..1.4 must show texels 2 and 3.
+TEST_F(RenderTest, RepeatWrappedQuadShowsItsPartOfTheTexture) {
+    auto strip = std::make_shared<Texture>(10, 1);
+    for (int x = 0; x < 10; ++x) strip->SetPixel(x, 0, {x / 10.0f, 0, 1 - x / 10.0f, 1});
+    Camera* cam = MirroredCamera(1);
+    cam->SetBackgroundColor(Color::Black());
+    // 0.4 world units = 128 pixels wide; mirrored, so u grows toward the screen's left.
+    Quad({0, 0, 0}, {0.4f, 0.4f}, strip, Color::White(), "Transparent/Constant", {1.2f, 0, 0.2f, 1});
+    Frames(1);
+    const Color texel2{0.2f, 0, 0.8f}, texel3{0.3f, 0, 0.7f};
+    ExpectColor(AtWorld(*cam, {-0.19f, 0, 0}), texel2);  // u ~ 1.205
+    ExpectColor(AtWorld(*cam, {-0.05f, 0, 0}), texel2);
+    ExpectColor(AtWorld(*cam, {0.05f, 0, 0}), texel3);
+    ExpectColor(AtWorld(*cam, {0.19f, 0, 0}), texel3);  // u ~ 1.395
+    // Clamped, the same quad shows the last texel.
+    strip->SetWrapMode(TextureWrapMode::Clamp);
+    Frames(1);
+    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.9f, 0, 0.1f});
+}
+
+TEST(RenderWrap, ShiftIntoFirstCellKeepsTheCellOfTheMinimum) {
+    struct Case {
+        Vector2 in[3], out[3];
+    } cases[] = {
+        {{{1.2f, 0}, {1.4f, 0}, {1.4f, 1}}, {{0.2f, 0}, {0.4f, 0}, {0.4f, 1}}},
+        {{{-0.8f, 2.5f}, {-0.6f, 2.5f}, {-0.6f, 2.7f}}, {{0.2f, 0.5f}, {0.4f, 0.5f}, {0.4f, 0.7f}}},
+        {{{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}}, {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}}},
+    };
+    for (auto& c : cases) {
+        Vector2 a = c.in[0], b = c.in[1], d = c.in[2];
+        ShiftIntoFirstCell(a, b, d);
+        Vector2 got[3] = {a, b, d};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got[k].x, c.out[k].x, 1e-5f);
+            EXPECT_NEAR(got[k].y, c.out[k].y, 1e-5f);
+        }
+    }
+}
+
+TEST_F(RenderTest, DrawOrderFollowsViewDepthThenCreation) {
+    Camera* cam = MirroredCamera(1);
+    auto white = Solid(Color::White());
+    // Created first but nearer the camera (larger z): drawn last, on top.
+    Quad({0, 0, 0.5f}, {0.5f, 0.5f}, white, {1, 0, 0, 1});
+    Quad({0, 0, 0.1f}, {1, 1}, white, {0, 1, 0, 1});
+    // Equal depth: the later one wins.
+    Quad({1, 0, 0}, {0.5f, 0.5f}, white, {0, 0, 1, 1});
+    Quad({1, 0, 0}, {0.5f, 0.5f}, white, {1, 1, 0, 1});
+    // Behind the far plane (distance 4.5): not drawn.
+    Quad({-1, 0, -1.5f}, {0.5f, 0.5f}, white, {1, 1, 1, 1});
+    Frames(1);
+    ExpectColor(AtWorld(*cam, {0, 0, 0}), {1, 0, 0});
+    ExpectColor(AtWorld(*cam, {0.4f, 0, 0}), {0, 1, 0});
+    ExpectColor(AtWorld(*cam, {1, 0, 0}), {1, 1, 0});
+    ExpectColor(AtWorld(*cam, {-1, 0, 0}), Color::Black());
+}
+
+TEST_F(RenderTest, CamerasDrawByDepthAndOnlyTheirLayers) {
+    // Created first, drawn second: depth decides.
+    Camera* gui = MirroredCamera(1, 1);
+    gui->SetClearFlags(CameraClearFlags::Depth);
+    gui->SetCullingMask(1u << 8);
+    Camera* main = MirroredCamera(1, 0);
+    main->SetCullingMask(1u << 0);
+    main->SetBackgroundColor({0, 0, 0.5f, 1});
+    auto white = Solid(Color::White());
+    Quad({0, 0, 0.5f}, {1, 1}, white, {1, 0, 0, 1});  // layer 0, nearer
+    auto* top = Quad({0, 0, 0}, {0.5f, 0.5f}, white, {0, 1, 0, 1});
+    top->Object().SetLayer(8);
+    Frames(1);
+    ExpectColor(AtWorld(*main, {0, 0, 0}), {0, 1, 0});    // the GUI camera drew over
+    ExpectColor(AtWorld(*main, {0.4f, 0, 0}), {1, 0, 0});
+    ExpectColor(AtWorld(*main, {0.9f, 0, 0}), {0, 0, 0.5f});  // background kept by the second camera
+    // A disabled renderer and an inactive object draw nothing.
+    top->SetEnabled(false);
+    Frames(1);
+    ExpectColor(AtWorld(*main, {0, 0, 0}), {1, 0, 0});
+}
+
+// Where triangles meet, pixels are covered once: the diagonal of a half-transparent square runs
+// through pixel centres and must not be blended twice, nor left out.
+TEST_F(RenderTest, SharedEdgesBlendOnce) {
+    DrawCall call;
+    call.clip = {0, 0, W, H};
+    const Color half{1, 1, 1, 0.5f};
+    call.vertices = {{10, 10, {}, half}, {110, 10, {}, half}, {110, 110, {}, half}, {10, 110, {}, half},
+                     {110, 10, {}, half}, {160, 10, {}, half}, {160, 110, {}, half}};
+    call.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 2};  // two squares sharing the edge x = 110
+    surface->Draw(call);
+    int seen = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            Color c = surface->GetPixel(x, y);
+            if (c.r == 0) continue;
+            ++seen;
+            ASSERT_NEAR(c.r, 0.5f, 1.0f / 255) << x << "," << y;
+        }
+    EXPECT_EQ(seen, 150 * 100);
+}
+
+TEST_F(RenderTest, ShadersByName) {
+    Camera* cam = MirroredCamera(1);
+    cam->SetBackgroundColor({0, 0, 1, 1});
+    auto tex = Solid({1, 0.5f, 0, 0.5f});
+    auto* tc = Quad({1.2f, 0, 0}, {0.3f, 0.3f}, tex, Color::White());  // blend over blue
+    auto* op = Quad({0.6f, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Constant");
+    auto* cc = Quad({0, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Transparent/ConstantColor");
+    cc->GetMaterial().SetColor("_BlendColor", {0, 1, 0, 0.5f});  // + (0, 0.5, 0)
+    auto ramp = std::make_shared<Texture>(2, 1);
+    ramp->SetPixel(0, 0, {1, 1, 1, 0.25f});
+    ramp->SetPixel(1, 0, {1, 1, 1, 0.75f});
+    auto* cut = Quad({-0.6f, 0, 0}, {0.3f, 0.3f}, ramp, {1, 0, 0, 1}, "Transparent/Cutoff");
+    cut->GetMaterial().SetFloat("_Cutoff", 0.5f);
+    Frames(1);
+    ExpectColor(AtWorld(*cam, {1.2f, 0, 0}), {0.5f, 0.25f, 0.5f}, 2.5f / 255);
+    ExpectColor(AtWorld(*cam, {0.6f, 0, 0}), {1, 0.5f, 0});
+    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.5f, 0.5f, 0.5f}, 2.5f / 255);
+    // Mirrored: u 0..0.5 (alpha 0.25, cut) lies on the screen's right, world -x.
+    ExpectColor(AtWorld(*cam, {-0.7f, 0, 0}), {0, 0, 1});
+    ExpectColor(AtWorld(*cam, {-0.5f, 0, 0}), {1, 0, 0});
+    (void)tc;
+    (void)op;
+}
+
+TEST_F(RenderTest, OwnMaterialLeavesTheSharedOneAlone) {
+    auto shared = std::make_shared<Material>("Transparent/Constant", nullptr, Color::White());
+    auto* a = Quad({0, 0, 0}, {1, 1}, nullptr, Color::White());
+    auto* b = Quad({0, 0, 0}, {1, 1}, nullptr, Color::White());
+    a->SetSharedMaterial(shared);
+    b->SetSharedMaterial(shared);
+    a->GetMaterial().SetColor({1, 0, 0, 1});
+    a->GetMaterial().SetFloat("_Cutoff", 0.3f);  // the copy is made once
+    EXPECT_EQ(a->GetMaterial().GetColor(), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(b->SharedMaterial()->GetColor(), Color::White());
+    EXPECT_EQ(shared->GetFloat("_Cutoff"), 0);
+    EXPECT_EQ(b->SharedMaterial(), shared);
+}
+
+TEST_F(RenderTest, ScreenImagesUseATopLeftOrigin) {
+    auto tex = std::make_shared<Texture>(2, 2);
+    tex->SetPixel(0, 0, {1, 0, 0, 1});  // top left texel
+    tex->SetPixel(1, 0, {0, 1, 0, 1});
+    tex->SetPixel(0, 1, {0, 0, 1, 1});
+    tex->SetPixel(1, 1, {1, 1, 1, 1});
+    Render::Backend().DrawScreenImage(*tex, {10, 20, 40, 40}, {1, 1, 1, 1});
+    ExpectColor(surface->GetPixel(15, 25), {1, 0, 0});
+    ExpectColor(surface->GetPixel(45, 25), {0, 1, 0});
+    ExpectColor(surface->GetPixel(15, 55), {0, 0, 1});
+    ExpectColor(surface->GetPixel(9, 25), Color::Black());
+    ExpectColor(surface->GetPixel(15, 60), Color::Black());
+    // A source rectangle picks texels; the tint multiplies.
+    Render::Backend().DrawScreenImage(*tex, {100, 0, 10, 10}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1});
+    ExpectColor(surface->GetPixel(105, 5), {0.5f, 0.5f, 0.5f});
+}
+
+TEST_F(RenderTest, TexturesLoadFromPngAndMissingOnesAreReported) {
+    auto src = Solid({0, 1, 0, 1}, 3, 2);
+    src->SetPixel(0, 0, {1, 0, 0, 0.5f});
+    auto file = (DataDir() / "t.png").string();
+    ASSERT_TRUE(src->SavePng(file));
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    Resources::SetOverlay("tex/test/t.png", bytes.str());
+    auto t = Texture::Load("tex/test/t");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Width(), 3);
+    EXPECT_EQ(t->Height(), 2);
+    EXPECT_EQ(t->Pixels(), src->Pixels());
+    EXPECT_EQ(Texture::Load("tex/test/t"), t);  // cached
+    ExpectColor(t->Sample(0.1f, 0.9f), {1, 0, 0});  // v up: the top row
+
+    ExpectError("texture not found: tex/test/none");
+    EXPECT_FALSE(Texture::Load("tex/test/none"));
+    Resources::SetOverlay("tex/test/bad.png", "not a png");
+    ExpectError("texture is not a readable PNG: tex/test/bad.png");
+    EXPECT_FALSE(Texture::Load("tex/test/bad"));
+}
+
+// One picture of the demo scene. TESS_UPDATE_GOLDEN=1 rewrites it.
+TEST_F(RenderTest, DemoSceneMatchesGoldenImage) {
+    DemoScene::Build();
+    Frames(30);
+    const std::string golden = std::string(TESS_TESTDATA_DIR) + "/golden/demo.png";
+    if (const char* u = std::getenv("TESS_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+        ASSERT_TRUE(surface->SavePng(golden));
+        GTEST_SKIP() << "golden image written: " << golden;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden image " << golden << " (run with TESS_UPDATE_GOLDEN=1)";
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto expected = Texture::FromPngBytes(bytes.str());
+    ASSERT_TRUE(expected);
+    ASSERT_EQ(expected->Width(), W);
+    ASSERT_EQ(expected->Height(), H);
+    // Tolerant: small colour drift anywhere, and a few pixels of edge drift.
+    const auto& a = surface->Pixels();
+    const auto& b = expected->Pixels();
+    int off = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+        if (d > 12) ++off;
+    }
+    if (off > W * H / 200) {
+        auto actual = (std::filesystem::temp_directory_path() / "tess-demo-actual.png").string();
+        surface->SavePng(actual);
+        FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
+    }
+}
