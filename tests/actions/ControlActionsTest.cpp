@@ -52,7 +52,7 @@ TEST_F(ControlActionsTest, TimerExecWithAGoneSenderRunsOnlyWhatNeedsNoSender) {
     EXPECT_EQ(GameVar::EnemyCount, 2);
 }
 
-TEST_F(ControlActionsTest, TimerExecAndGrabGroupsMayRunWithoutAnySender) {
+TEST_F(ControlActionsTest, TimerExecRunsWithoutAnySender) {
     // The spawn effect's list has no sender: the commands that need none still act.
     Run(R"(<timer_exec><a delay="0"><sound key="pi"/><anim key="x"/></a></timer_exec>)", nullptr);
     Step(2);
@@ -97,6 +97,23 @@ TEST_F(ControlActionsTest, CameraOffsetIsMirroredByTheSenderFacing) {
     EXPECT_NEAR(offsetAfter(-1).x, 0.1f, 1e-4f);
     // The return to the player is pending.
     EXPECT_NE(GameVar::Timer->Get<Core::TimerActions::CameraFocusTimerAction>(), nullptr);
+}
+
+TEST_F(ControlActionsTest, CameraFocusFollowsTheSenderThenReturns) {
+    MakePlayer();
+    FakeSender s;
+    s.root = Engine::SceneObject::Create("boss");
+    Run(R"(<cam_focus zoom="0.3" speed="2" time="0.5"/>)", &s);
+    EXPECT_EQ(GameVar::Camera->MoveType(), Core::CameraManager::MOVE_FOLLOW);
+    EXPECT_FLOAT_EQ(GameVar::Camera->GetZoom(), 0.3f);
+    auto back = GameVar::Timer->Get<Core::TimerActions::CameraFocusTimerAction>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->TimeMax, 0.5f);
+    // A second focus replaces the pending return.
+    Run(R"(<cam_focus zoom="0.3" speed="2" time="2"/>)", &s);
+    EXPECT_EQ(GameVar::Timer->Count(), 1);
+    StepSeconds(2.1f);
+    EXPECT_FLOAT_EQ(GameVar::Camera->GetZoom(), Core::CameraManager::DEFAULT_ZOOM);
 }
 
 TEST_F(ControlActionsTest, CameraCommandsNeedAPlayer) {
