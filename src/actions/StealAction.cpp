@@ -67,7 +67,7 @@ void StealAction::Exec(IActionSender* sender) {
         if (!(std::fabs(p.z - pos.z) <= _ZRange)) continue;
         if (!ActionHelper::Overlaps(chr->GetRect(), rect)) continue;
         const int n = Engine::Random::Range(_Min, _Max);
-        ActionHelper::TextEffect("G" + std::to_string(-static_cast<long long>(n)),
+        ActionHelper::TextEffect(ActionHelper::Prefixed("G", -static_cast<long long>(n)),
                                  {p.x, p.z + p.y, chr->localPosition.z}, 1, {1, 0, 1, 1});
         long long gold = static_cast<long long>(GameVar::GetGold) + (byPlayer ? n : -static_cast<long long>(n));
         if (gold < 0) gold = 0;

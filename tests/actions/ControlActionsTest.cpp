@@ -227,7 +227,7 @@ TEST_F(ControlActionsTest, EffectPartsGoToTheDisplayObject) {
     std::vector<std::string> made;
     ActionServices::_CreateEffect = [&](const X2D::Eff::EffectStatus& part, Engine::SceneObject* parent,
                                         Engine::Vector2 dir) {
-        made.push_back(part.Key + "@" + parent->Name() + ":" + std::to_string(static_cast<int>(dir.x)));
+        made.push_back(Cat(part.Key, "@", parent->Name(), ":", static_cast<int>(dir.x)));
     };
     FakeSender s;
     s.dir = {-1, 0};

@@ -169,8 +169,8 @@ TEST_F(FighterActionsTest, StealAmountsDecideTheCoins) {
         auto hero = AddChr(std::make_shared<FakePlayer>("hero", PLAYER));
         AddChr(std::make_shared<FakeChr>("e", ENEMY, Engine::Vector3(0.05f, 0, 0)));
         GameVar::GetGold = 0;
-        const std::string xml = R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")" +
-                                std::to_string(c.amount) + R"(" max=")" + std::to_string(c.amount) + R"("/>)";
+        const std::string xml =
+            Cat(R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")", c.amount, R"(" max=")", c.amount, R"("/>)");
         Run(xml, hero.get());
         EXPECT_EQ(GameVar::GetGold, c.amount);
         EXPECT_EQ(Coins(), c.coins) << c.amount;
@@ -264,13 +264,11 @@ TEST_F(FighterActionsTest, RunAwayRemovesTheActor) {
 TEST_F(FighterActionsTest, FieldsAreSetUpOnTheSender) {
     std::vector<std::string> made;
     ActionServices::_InitGravity = [&](Engine::SceneObject* obj, IActionSender*, float r, float p, float t) {
-        made.push_back("gravity " + obj->Name() + " " + std::to_string(r) + " " + std::to_string(p) + " " +
-                       std::to_string(t));
+        made.push_back(Cat("gravity ", obj->Name(), " ", r, " ", p, " ", t));
     };
     ActionServices::_InitBarrier = [&](Engine::SceneObject*, IActionSender*, float r, float t, bool attach,
                                        const std::string& eff, const std::string& snd) {
-        made.push_back("barrier " + std::to_string(r) + " " + std::to_string(t) + (attach ? " attached " : " ") +
-                       eff + " " + snd);
+        made.push_back(Cat("barrier ", r, " ", t, attach ? " attached " : " ", eff, " ", snd));
     };
     FakeSender s;
     s.root = Engine::SceneObject::Create("owner");
