@@ -138,6 +138,19 @@ TEST_F(FighterActionsTest, GrabGroupOfAGrabberThatLeftRunsWithoutIt) {
     EXPECT_EQ(Sounds("pi"), 1);          // the sound does not
 }
 
+TEST_F(FighterActionsTest, GrabGroupStopsUsingAGrabberThatLeavesMidList) {
+    auto grabber = AddChr(std::make_shared<FakeChr>("g", ENEMY));
+    auto held = AddChr(std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(0.05f, 0, 0)));
+    Run(R"(<grab x="0" y="0" w="0.2" h="0.1" z_range="0.05" bone="hand">
+             <g delay="0"><runaway/><anim key="after"/><sound key="pi"/></g></grab>)",
+        grabber.get());
+    std::weak_ptr<Chraracter::Chr> gone = grabber;
+    grabber.reset();  // only the scene list holds it now: runaway frees it
+    StepSeconds(0.2f);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Sounds("pi"), 1);
+}
+
 TEST_F(FighterActionsTest, GrabAttackAndThrowOffOfADeadHeldFighter) {
     auto grabber = std::make_shared<FakeChr>("g", ENEMY);
     grabber->Status->Atk = 10;

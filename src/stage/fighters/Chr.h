@@ -36,7 +36,8 @@ public:
     Engine::Vector3 localPosition;
     float Height = 0;  // the model's local height above the ground
 
-    // Drops everything the fighter holds; does not touch GameVar::Chrs.
+    // Drops everything the fighter holds; does not touch GameVar::Chrs. Ends the fighter as an
+    // action sender: overrides call it.
     void Destroy() override;
 
     // ---- as action sender
