@@ -126,7 +126,9 @@ public:
     void Hide() override { log.calls.push_back("hide"); }
     void Wait(float time) override { log.calls.push_back(Cat("wait ", time)); }
     std::shared_ptr<Chraracter::Chr> GetTarget() override { return target; }
+    Engine::Ref<Engine::SceneObject> GetGameObject() override { return root; }
     void End() { this->_EndSender(); }
+    Engine::Ref<Engine::SceneObject> root;
 };
 
 using FakeChr = Recording<Chraracter::AIChr>;

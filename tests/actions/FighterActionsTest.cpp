@@ -176,17 +176,32 @@ TEST_F(FighterActionsTest, StealAmountsDecideTheCoins) {
     struct Case {
         int amount, coins;
     };
+    std::vector<std::string> flights;
+    ActionServices::_Follow = [&](Engine::SceneObject* coin, Engine::SceneObject* target, float vecY, float gravity,
+                                  float rot, float time, float fadeTime, Engine::Vector3) {
+        EXPECT_EQ(coin->Name(), "steal_coin");
+        EXPECT_EQ(target->Name(), "hero_root");
+        EXPECT_TRUE(vecY >= 0.01f && vecY <= 0.03f);
+        EXPECT_FLOAT_EQ(gravity, 0.04f);
+        EXPECT_TRUE(rot >= -5000 && rot <= 5000);
+        EXPECT_TRUE(time >= 0.3f && time <= 0.6f);
+        EXPECT_FLOAT_EQ(fadeTime, 1);
+        flights.push_back(coin->Name());
+    };
     for (const Case c : {Case{10, 3}, Case{11, 6}, Case{100, 6}, Case{101, 10}}) {
         GameVar::Init(10, scene);
         GameVar::Chrs.clear();
         auto hero = AddChr(std::make_shared<FakePlayer>("hero", PLAYER));
+        hero->root = Engine::SceneObject::Create("hero_root");
         AddChr(std::make_shared<FakeChr>("e", ENEMY, Engine::Vector3(0.05f, 0, 0)));
         GameVar::GetGold = 0;
+        flights.clear();
         const std::string xml =
             Cat(R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")", c.amount, R"(" max=")", c.amount, R"("/>)");
         Run(xml, hero.get());
         EXPECT_EQ(GameVar::GetGold, c.amount);
         EXPECT_EQ(Coins(), c.coins) << c.amount;
+        EXPECT_EQ(flights.size(), static_cast<size_t>(c.coins));
     }
 }
 
