@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/render/DemoScene.h"
+#include "engine/input/Input.h"
+#include "engine/input/TouchInjector.h"
+#include "EngineDemo.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 
@@ -106,9 +108,18 @@ int main(int argc, char** argv) {
     opt.fixedStep = args.fixedStep > 0 ? args.fixedStep : (args.headless ? 1.0f / 60.0f : 0.0f);
     opt.seed = args.seed;
     Engine::Runtime::Init(opt);
+    if (!args.touches.empty()) {
+        try {
+            Engine::TouchInjector::Play(Engine::TouchReplay::LoadFile(args.touches));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "tessaline: %s\n", e.what());
+            Engine::Runtime::Shutdown();
+            return 2;
+        }
+    }
     // Until the game's start-up scene exists, an engine scene shows that drawing works.
-    Engine::DemoScene::Register();
-    Engine::SceneManager::LoadLevelNow(Engine::DemoScene::NAME);
+    RegisterEngineDemo();
+    Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
 
     // The frame of the screenshot: the one after @, else the last one.
     long shotFrame = args.screenshotFrame >= 0 ? args.screenshotFrame : (args.frames >= 0 ? args.frames : 1);
@@ -121,6 +132,7 @@ int main(int argc, char** argv) {
             shotTaken = true;
         }
         Engine::World::Frame();
+        if (Engine::Input::QuitRequested()) break;
         if (args.frames < 0 && args.headless) break;  // headless needs --frames
     }
     bool shotOk = args.screenshot.empty() || (shotTaken && Engine::Render::ScreenshotWritten());

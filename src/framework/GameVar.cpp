@@ -10,6 +10,7 @@
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
 #include "framework/XLayer.h"
+#include "gamedata/DataManager.h"
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
@@ -46,10 +47,19 @@ std::shared_ptr<Chraracter::SkillStatus> GameVar::PlayerStatusSkillTmp;
 float GameVar::_ScrollSpeed = 0;
 bool GameVar::_IsPlaying = false;
 
-std::function<bool()> GameVar::_IsCarryOver;
-std::function<int()> GameVar::_ProgressThrowItemCount;
-std::function<bool(const Chraracter::Chr&)> GameVar::_IsCountedEnemy;
-std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel;
+// The defaults read the global game state; tests replace them.
+std::function<bool()> GameVar::_IsCarryOver = [] {
+    return DataManager::Stage2StageData && DataManager::Stage2StageData->IsEnabled;
+};
+std::function<int()> GameVar::_ProgressThrowItemCount = [] {
+    return DataManager::PlayerData ? DataManager::PlayerData->ThrowItemCount.Get() : 0;
+};
+std::function<bool(const Chraracter::Chr&)> GameVar::_IsCountedEnemy = [](const Chraracter::Chr& chr) {
+    return chr.Status && chr.Status->Type == Chraracter::ChrType::Chr && chr.Status->Group == Chraracter::ChrStatus::GROUP_ENEMY;
+};
+std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel = [](Chraracter::Chr& chr) {
+    if (chr.Status) DataManager::GameLevel.Set(*chr.Status);
+};
 std::function<void()> GameVar::_OnEnemyKilled;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
 std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;

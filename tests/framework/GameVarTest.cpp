@@ -12,6 +12,7 @@
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "stage/fighters/Chr.h"
+#include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
 #include "support/TestFixture.h"
 
@@ -43,6 +44,10 @@ protected:
     void SetUp() override {
         TessTest::SetUp();
         GameVar::_ResetStatics();
+        savedCounted = GameVar::_IsCountedEnemy;
+        savedLevel = GameVar::_ApplyGameLevel;
+        savedCarry = GameVar::_IsCarryOver;
+        savedThrow = GameVar::_ProgressThrowItemCount;
         GameVar::_IsCountedEnemy = [](const Chraracter::Chr& c) { return static_cast<const FakeChr&>(c).enemy; };
         GameVar::_ApplyGameLevel = [this](Chraracter::Chr& c) { leveled.push_back(c.Name); };
         GameVar::_OnEnemyKilled = [this] { killedCalls.push_back(GameVar::EnemyCount); };
@@ -52,14 +57,18 @@ protected:
         mono = obj->AddComponent<SceneComponent>();
     }
     void TearDown() override {
-        GameVar::_IsCountedEnemy = nullptr;
-        GameVar::_ApplyGameLevel = nullptr;
+        GameVar::_IsCountedEnemy = savedCounted;
+        GameVar::_ApplyGameLevel = savedLevel;
         GameVar::_OnEnemyKilled = nullptr;
-        GameVar::_IsCarryOver = nullptr;
-        GameVar::_ProgressThrowItemCount = nullptr;
+        GameVar::_IsCarryOver = savedCarry;
+        GameVar::_ProgressThrowItemCount = savedThrow;
         GameVar::_ResetStatics();
         TessTest::TearDown();
     }
+    std::function<bool(const Chraracter::Chr&)> savedCounted;
+    std::function<void(Chraracter::Chr&)> savedLevel;
+    std::function<bool()> savedCarry;
+    std::function<int()> savedThrow;
     std::shared_ptr<FakeChr> Enemy(std::string name) { return std::make_shared<FakeChr>(std::move(name), true, &destroyed); }
     std::shared_ptr<FakeChr> Other(std::string name) { return std::make_shared<FakeChr>(std::move(name), false, &destroyed); }
 
@@ -264,3 +273,17 @@ TEST_F(GameVarTest, ScrollSpeedSetsIsScroll) {
 }
 
 }  // namespace
+
+// The defaults read the global game state: an enemy record of the data counts, a map object does not.
+TEST(GameVarDefaults, CountedEnemyFollowsTheRecord) {
+    auto status = std::make_shared<Chraracter::ChrStatus>("e");
+    Chraracter::Chr enemy(nullptr, "e", status, {});
+    EXPECT_TRUE(GameVar::_IsCountedEnemy(enemy));
+    status->Group = Chraracter::ChrStatus::GROUP_PLAYER;
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(enemy));
+    status->Group = Chraracter::ChrStatus::GROUP_ENEMY;
+    status->Type = Chraracter::ChrType::MapObj;
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(enemy));
+    Chraracter::Chr none(nullptr, "n", nullptr, {});
+    EXPECT_FALSE(GameVar::_IsCountedEnemy(none));
+}

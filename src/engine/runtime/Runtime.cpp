@@ -2,13 +2,15 @@
 
 #include <chrono>
 
-#include "engine/audio/Audio.h"
 #include "engine/anim/AnimSystem.h"
+#include "engine/audio/Audio.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/http/Http.h"
+#include "engine/input/Input.h"
+#include "engine/labels/Label.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 
@@ -30,11 +32,13 @@ void Runtime::Init(const RuntimeOptions& options) {
                               : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     Resources::SetRoot(options.contentRoot);
     Resources::ClearOverlay();
-    Audio::Init(options);
     Platform::Init(options);
-    Http::Init(options);
+    Input::Init(options);
     AnimSystem::Init();
     Render::Init(options);
+    Label::Init(options);
+    Audio::Init(options);
+    Http::Init(options);
     g_initialized = true;
 }
 
@@ -42,10 +46,12 @@ void Runtime::Shutdown() {
     if (!g_initialized) return;
     AnimSystem::Shutdown();
     World::Reset();
-    Audio::Shutdown();
-    Platform::Shutdown();
     Http::Shutdown();
+    Audio::Shutdown();
+    Label::Shutdown();
     Render::Shutdown();
+    Input::Shutdown();
+    Platform::Shutdown();
     Resources::ClearCache();
     g_initialized = false;
 }
