@@ -1,5 +1,6 @@
 #include "stage/Effect.h"
 
+#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -19,6 +20,15 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 void Effect::RegisterClasses() {
+    // The commands' way to effects and followers (a test fixture may have emptied them).
+    if (!Core::Actions::ActionServices::_CreateEffect)
+        Core::Actions::ActionServices::_CreateEffect = [](const EffectStatus& part, SceneObject* parent,
+                                                          Engine::Vector2 dir) { Create(part, parent, dir); };
+    if (!Core::Actions::ActionServices::_Follow)
+        Core::Actions::ActionServices::_Follow = [](SceneObject* obj, SceneObject* target, float vecY, float gravity,
+                                                    float rot, float time, float fadeTime, Vector3 offset) {
+            obj->AddComponent<Follower>()->Init(target, vecY, gravity, rot, time, fadeTime, offset);
+        };
     static bool done = false;
     if (done) return;
     done = true;

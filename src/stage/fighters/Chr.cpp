@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -16,6 +17,7 @@
 #include "framework/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/TimeScaleTimerAction.h"
+#include "framework/gui/TextEffect.h"
 #include "framework/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
 #include "stage/Effect.h"
@@ -33,9 +35,8 @@ using Engine::Vector3;
 const std::vector<std::string> Chr::MOTION_KEYS = {"idle", "walk",       "run",       "dmg",    "jump", "dodge",
                                                    "ded",  "blow_upper", "blow_down", "charge", "shot"};
 
-std::function<void(const std::string&, Vector3, float, Color)> Chr::_ShowText;
-std::function<void(const std::string&)> Chr::_ExecScript;
-std::function<void(const std::string&, Vector3, Vector3)> Chr::_DropItem;
+std::function<void(const std::string&, Vector3, float, Color)> Chr::_ShowText =
+    [](const std::string& text, Vector3 pos, float scale, Color color) { TextEffect::Create(text, pos, scale, color); };
 
 namespace {
 
@@ -667,12 +668,18 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
             _PlaySound(Status->DedEffSound);
             StartAnimation("ded");
             _Action.Wait(Action::TYPE_OTHER, 10);
-            if (Status->Events.Defeat && _ExecScript) _ExecScript(*Status->Events.Defeat);
+            // The script host drops the call while one of its functions runs.
+            if (Status->Events.Defeat && Core::Actions::ActionServices::_ScriptExec)
+                Core::Actions::ActionServices::_ScriptExec(*Status->Events.Defeat, nullptr);
             const int n = Engine::Random::Range(Status->DropItemCountMin, Status->DropItemCountMax);
             for (int i = 0; i < n && Status->DropItems; ++i) {
                 for (const auto& drop : *Status->DropItems) {
                     if (drop.Rate >= Engine::Random::Range(0, 100)) {
-                        if (_DropItem) _DropItem(drop.Key, GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, {1, 1, 1});
+                        auto item = Core::DataManager::GetGameItemStatus(drop.Key);
+                        if (!item) throw Core::GameException("drop " + drop.Key + " has no pickup record");
+                        if (Core::Actions::ActionServices::_CreateGameItem)
+                            Core::Actions::ActionServices::_CreateGameItem(
+                                GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
                         break;
                     }
                 }

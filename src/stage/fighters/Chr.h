@@ -133,13 +133,9 @@ public:
     void _ComboCancelPresentation();
 
     // ---- seams to modules that land on their own; each owner installs its entry.
-    // TextEffect.Create(text, pos, scale, color): the floating damage number.
+    // The floating damage number: TextEffect.Create(text, pos, scale, color) unless replaced.
     static std::function<void(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color)>
         _ShowText;
-    // Scripter.Exec(name) on ScriptEvent.CurrentScript (the defeat function).
-    static std::function<void(const std::string& name)> _ExecScript;
-    // GameItem.Create at pos with vec, from the pickup record of key (a drop).
-    static std::function<void(const std::string& key, Engine::Vector3 pos, Engine::Vector3 vec)> _DropItem;
     // Whether this fighter is the player (the skill reader keeps private copies of its specials).
     virtual bool _IsPlayer() const { return false; }
 
