@@ -65,6 +65,8 @@ protected:
         Core::GameVar::Init(1, mono);
         Core::GameVar::ChrLimit = {-10, -10, 20, 20};
         Core::GameVar::IsChrEnable = true;
+        // record numbers as written: no difficulty scaling on entry
+        Core::GameVar::_ApplyGameLevel = nullptr;
         Chraracter::Chr::_ShowText = [this](const std::string& t, Engine::Vector3 p, float s, Engine::Color c) {
             texts.push_back({t, p, s, c});
         };
@@ -72,6 +74,7 @@ protected:
     void TearDown() override {
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
+        Core::GameVar::_ApplyGameLevel = savedLevel;
         Chraracter::Chr::_ShowText = savedText;
         Core::Actions::ActionServices::_Reset();
         Core::DataManager::_ResetStatics();
@@ -142,4 +145,5 @@ protected:
     Loop* mono = nullptr;
     std::vector<Text> texts;
     decltype(Chraracter::Chr::_ShowText) savedText = Chraracter::Chr::_ShowText;
+    decltype(Core::GameVar::_ApplyGameLevel) savedLevel = Core::GameVar::_ApplyGameLevel;
 };
