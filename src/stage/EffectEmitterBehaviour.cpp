@@ -40,7 +40,7 @@ void EffectEmitterBehaviour::SetModelAttributes(const Attributes& attributes) {
 void EffectEmitterBehaviour::Start() { _EffectStatus = Core::DataManager::GetEffectStatus(EffKey); }
 
 void EffectEmitterBehaviour::FixedUpdate() {
-    _Timer += Engine::Time::FixedStep();
+    _Timer += Engine::Time::FixedDeltaTime();
     if (!(_Timer > CreateTime) || !_EffectStatus) return;
     _Timer = 0;
     const Engine::Vector3 at = transform().Position();
