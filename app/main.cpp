@@ -10,7 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchInjector.h"
-#include "engine/render/DemoScene.h"
+#include "EngineDemo.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
         }
     }
     // Until the game's start-up scene exists, an engine scene shows that drawing works.
-    Engine::DemoScene::Register();
-    Engine::SceneManager::LoadLevelNow(Engine::DemoScene::NAME);
+    RegisterEngineDemo();
+    Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
 
     // The frame of the screenshot: the one after @, else the last one.
     long shotFrame = args.screenshotFrame >= 0 ? args.screenshotFrame : (args.frames >= 0 ? args.frames : 1);

@@ -74,7 +74,8 @@ public:
     std::shared_ptr<Chr> GetActor() override { return shared_from_this(); }
     void Physics(Engine::Vector3 vec, float pow, float time) override;
     Engine::Ref<Engine::SceneObject> GetDisplayObject() override { return _Model; }
-    // Drops everything the fighter holds; does not touch GameVar::Chrs (RemoveChr and Dispose call it).
+    // Drops everything the fighter holds and ends it as an action sender; does not touch
+    // GameVar::Chrs (RemoveChr and Dispose call it). Overrides call it.
     void Destroy() override;
     Engine::Ref<Engine::SceneObject> GetGameObject() override { return _GameObject; }
     // The living target, else the nearest living foe; with none left the old target stays.
