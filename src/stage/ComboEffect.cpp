@@ -73,10 +73,10 @@ SpriteText* ComboEffect::GetText() const {
 }
 
 void ComboEffect::AddCombo() {
-    ++_ComboCount;
-    if (auto* text = GetText()) text->SetText(std::to_string(_ComboCount));
+    ++ComboCount;
+    if (auto* text = GetText()) text->SetText(std::to_string(ComboCount));
     _ComboTimer = 0;
-    MaxComboCount = std::max(MaxComboCount, _ComboCount);
+    MaxComboCount = std::max(MaxComboCount, ComboCount);
     if (auto* parent = _TextParent.Get()) {
         if (auto* anim = parent->GetComponent<Engine::Animation>()) {
             if (auto* state = anim->GetState("show")) state->SetTime(0);
@@ -84,13 +84,13 @@ void ComboEffect::AddCombo() {
         }
     }
     if (auto* label = _HitText.Get()) {
-        const float x = _ComboCount < 10 ? -0.02262371f : _ComboCount < 100 ? 0.006697254f
-                        : _ComboCount < 1000 ? 0.0295422f : 0.06297487f;
+        const float x = ComboCount < 10 ? -0.02262371f : ComboCount < 100 ? 0.006697254f
+                        : ComboCount < 1000 ? 0.0295422f : 0.06297487f;
         label->transform().SetLocalPosition({x, -0.01171017f, 0});
     }
 }
 
 void ComboEffect::Update(float dt) {
     _ComboTimer += dt;
-    if (_ComboTimer > COMBO_TIME) _ComboCount = 0;
+    if (_ComboTimer > COMBO_TIME) ComboCount = 0;
 }

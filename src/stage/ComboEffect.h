@@ -23,14 +23,13 @@ public:
     // One frame: half a second without a hit ends the combo (pause or not).
     void Update(float dt);
 
-    int ComboCount() const { return _ComboCount; }
+    int ComboCount = 0;     // hits of the running combo
     int MaxComboCount = 0;  // the best combo of the running stage
     Engine::SceneObject* GetObject() const { return _Object.Get(); }
     Engine::SceneObject* GetHitText() const { return _HitText.Get(); }
     SpriteText* GetText() const;
 
 protected:
-    int _ComboCount = 0;
     float _ComboTimer = 0;
     Engine::Ref<Engine::SceneObject> _Object;
     Engine::Ref<Engine::SceneObject> _TextParent;

@@ -201,20 +201,20 @@ TEST_F(ComboEffectTest, HalfASecondWithoutAHitEndsTheCombo) {
     ASSERT_TRUE(combo->GetText());
     combo->AddCombo();
     combo->AddCombo();
-    EXPECT_EQ(combo->ComboCount(), 2);
+    EXPECT_EQ(combo->ComboCount, 2);
     combo->Update(0.49f);
     combo->AddCombo();
-    EXPECT_EQ(combo->ComboCount(), 3) << "a hit at 0.49 s continues";
+    EXPECT_EQ(combo->ComboCount, 3) << "a hit at 0.49 s continues";
     combo->Update(0.3f);
     combo->Update(0.21f);
-    EXPECT_EQ(combo->ComboCount(), 0);
+    EXPECT_EQ(combo->ComboCount, 0);
     EXPECT_EQ(combo->MaxComboCount, 3);
     combo->AddCombo();
-    EXPECT_EQ(combo->ComboCount(), 1);
+    EXPECT_EQ(combo->ComboCount, 1);
     // the frame step runs on its own, paused or not
     Core::GameVar::Play(false);
     Frames(33);
-    EXPECT_EQ(combo->ComboCount(), 0);
+    EXPECT_EQ(combo->ComboCount, 0);
 }
 
 TEST_F(ComboEffectTest, LabelMovesWithTheNumberOfDigits) {

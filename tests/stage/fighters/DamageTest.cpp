@@ -282,7 +282,7 @@ TEST_F(AttackTest, AttackValueGroupAndComboCounting) {
     for (auto& e : {e1, e2, e3}) e->Status->HP = 1;
     const Engine::Rect area{0, 0, 0.1f, 0.06f};
     Core::GameVar::Attack(player.get(), player, {-1, 0}, {0, 0, 0}, area, 0, 1, 0.03f, nullptr, nullptr, {}, 0, 0);
-    EXPECT_EQ(Core::GameVar::ComboEff->ComboCount(), 1) << "three kills count one";
+    EXPECT_EQ(Core::GameVar::ComboEff->ComboCount, 1) << "three kills count one";
     for (auto& e : {e1, e2, e3}) EXPECT_FALSE(e->IsAlive);
 
     // enemies never count; a dead thrower's projectile hits both sides with its point only
@@ -290,7 +290,7 @@ TEST_F(AttackTest, AttackValueGroupAndComboCounting) {
     auto victim = Make("victim", ChrStatus::GROUP_ENEMY, {0.5f, 0, 0});
     Frames(1);
     Core::GameVar::Attack(enemy.get(), enemy, {-1, 0}, {0, 0, 0}, area, 0, 1, 0.03f, nullptr, nullptr, {}, 0, 0);
-    EXPECT_EQ(Core::GameVar::ComboEff->ComboCount(), 1);
+    EXPECT_EQ(Core::GameVar::ComboEff->ComboCount, 1);
     EXPECT_LT(player->Status->HP, 100);
     enemy->IsAlive = false;
     player->Status->HP = victim->Status->HP = 1000;
