@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include <span>
 
 #include "engine/core/Component.h"
 
@@ -12,6 +12,6 @@ class Object;
 // component's own hooks.
 class BehaviourBase : public Engine::Component {
 public:
-    using Args = std::vector<Lib::Script::Object>;
-    virtual void Init(const Args& /*args*/) {}
+    using Args = std::span<const Lib::Script::Object>;
+    virtual void Init(Args /*args*/) {}
 };
