@@ -243,11 +243,10 @@ void Chr::Destroy() {
         _GrabTarget = nullptr;
         held->_ReleaseFromHolder();
     }
-    if (_Holder) {
-        Chr* holder = _Holder;
-        _Holder = nullptr;
+    if (auto holder = _Holder.lock()) {
         if (holder->_GrabTarget.get() == this) holder->_GrabTarget = nullptr;
     }
+    _Holder.reset();
     if (auto* go = _GameObject.Get()) Engine::SceneObject::Destroy(go);
     if (auto* shadow = _Shadow.Get()) Engine::SceneObject::Destroy(shadow);
     EquipModels.clear();
@@ -261,7 +260,7 @@ void Chr::Destroy() {
 }
 
 void Chr::_ReleaseFromHolder() {
-    _Holder = nullptr;
+    _Holder.reset();
     auto* model = _Model.Get();
     auto* go = _GameObject.Get();
     if (model && go) {
@@ -392,7 +391,7 @@ void Chr::SetGrabTarget(std::shared_ptr<Chr> target, const std::string& boneKey)
         }
     }
     target->IsTransform = false;
-    target->_Holder = this;
+    target->_Holder = weak_from_this();
     _GrabTarget = std::move(target);
 }
 
@@ -410,7 +409,7 @@ std::shared_ptr<Chr> Chr::ReleaseGrabTarget() {
         model->transform().SetLocalScale({s, s, s});
     }
     target->IsTransform = true;
-    target->_Holder = nullptr;
+    target->_Holder.reset();
     return target;
 }
 

@@ -173,7 +173,7 @@ protected:
     std::shared_ptr<Chr> _Target;
     Engine::Ref<Engine::SceneObject> _Shadow;
     std::shared_ptr<Chr> _GrabTarget;
-    Chr* _Holder = nullptr;  // the fighter holding this one
+    std::weak_ptr<Chr> _Holder;  // the fighter holding this one
     bool _IsCharge = false;
     float _ChargeEffTimer = 0;
     Engine::Ref<Engine::SceneObject> _ChargeParticle;
