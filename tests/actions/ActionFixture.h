@@ -107,6 +107,7 @@ public:
         this->Status->Group = group;
         this->Status->Rect = rect;
         this->IsEnabled = true;
+        this->SetDirNow(1);  // a new fighter faces -x; these tests start facing +x
     }
     std::vector<DamageCall> damages;
     SenderLog log;

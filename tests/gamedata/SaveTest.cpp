@@ -92,7 +92,7 @@ TEST_F(SaveTest, SlotRoundTripGivesBackTheGame) {
     EXPECT_EQ(p.Scale, 1.0f);
     EXPECT_EQ(p.Rect.width, 0.05f);
     EXPECT_EQ(p.Rect.height, 0.09f);
-    EXPECT_EQ(p.ModelPath, "chr/c001");
+    EXPECT_EQ(p.ModelPath, "c001");
     EXPECT_EQ(p.MotPath, "c001");
     EXPECT_EQ(p.Skill.Default, "c001_atk");
     EXPECT_EQ(p.Skill.Special1, "fire_ground");
