@@ -214,72 +214,7 @@ void NotificationManager::http_Complete(Lib::Http::HttpConnecter* connecter, Lib
 
 bool NotificationManager::_ReadFeed(std::string_view body) {
     try {
-        if (body.size() > MAX_FEED_BYTES) Fault("feed too large");
-        pugi::xml_document doc;
-        auto result = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_comments,
-                                      pugi::encoding_utf8);
-        if (!result) Fault(std::string("feed is not XML: ") + result.description());
-        const std::string lang = Lib::CommonLib::GetLangName();
-        const std::string platform = Engine::Platform::PlatformName();
-        const int64_t today = Today();
-        std::vector<std::shared_ptr<NotificationData>> list;
-        for (auto node : doc.document_element().children()) {
-            if (node.type() != pugi::node_element) Fault("feed child is not an element");
-            if (auto p = node.attribute("platform"); p && platform != p.value()) {
-                Engine::Log::Warning(platform + " != " + p.value());
-                continue;
-            }
-            auto attr = [&](const char* name) -> std::optional<std::string> {
-                auto a = node.attribute(name);
-                if (!a) return std::nullopt;
-                return std::string(a.value());
-            };
-            auto required = [&](const char* name) {
-                auto v = attr(name);
-                if (!v) Fault(std::string("feed notice without ") + name);
-                return *v;
-            };
-            std::string id = required("id");
-            int64_t start = ParseDate(required("start_date"));
-            int64_t end = ParseDate(required("end_date"));
-            if (start > today || today > end) continue;
-
-            Lib::Version version(0, 0);
-            if (auto v = attr("ver")) {
-                auto parsed = Lib::Version::Parse(Trim(*v));
-                if (!parsed) Fault("feed ver is not a version: " + *v);
-                version = *parsed;
-            }
-            std::string flag = attr("flag").value_or("");
-            if (attr("flag") && Lib::CommonLib::GetVersion() >= version) _AddFlag(flag);
-            int gold = 0;
-            if (auto g = attr("gold")) {
-                auto parsed = TryInt(*g);
-                if (!parsed) Fault("feed gold is not a number: " + *g);
-                gold = NotificationData::ClampGold(*parsed);
-            }
-
-            bool debug = false;
-            std::optional<std::string> img, share, url;
-            auto child = node.child(lang.c_str());
-            if (child) {
-                if (auto d = attr("debug")) debug = BoolOf(*d, "debug");
-                for (auto c : child.children()) {
-                    if (c.type() != pugi::node_element) continue;
-                    std::string_view n = c.name();
-                    if (n == "img") img = InnerText(c);
-                    else if (n == "share") share = InnerText(c);
-                    else if (n == "url") url = InnerText(c);
-                }
-            }
-            auto data = std::make_shared<NotificationData>(id, lang, img, share, url, start, end, debug, flag, version, gold);
-            data->SetIsChecked(!child);
-            if (auto previous = _GetNotificationData(id)) {
-                data->SetIsChecked(previous->IsChecked());
-                data->IsDownloaded = previous->IsDownloaded;
-            }
-            list.push_back(std::move(data));
-        }
+        auto list = _ParseFeed(body);
         _Datas = std::move(list);
         SaveData();
         return true;
@@ -287,6 +222,76 @@ bool NotificationManager::_ReadFeed(std::string_view body) {
         Engine::Log::Warning(std::string("Notification feed read failed: ") + e.what());
         return false;
     }
+}
+
+std::vector<std::shared_ptr<NotificationData>> NotificationManager::_ParseFeed(std::string_view body) {
+    if (body.size() > MAX_FEED_BYTES) Fault("feed too large");
+    pugi::xml_document doc;
+    auto result = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_comments,
+                                  pugi::encoding_utf8);
+    if (!result) Fault(std::string("feed is not XML: ") + result.description());
+    const std::string lang = Lib::CommonLib::GetLangName();
+    const std::string platform = Engine::Platform::PlatformName();
+    const int64_t today = Today();
+    std::vector<std::shared_ptr<NotificationData>> list;
+    for (auto node : doc.document_element().children()) {
+        if (node.type() != pugi::node_element) Fault("feed child is not an element");
+        if (auto p = node.attribute("platform"); p && platform != p.value()) {
+            Engine::Log::Warning(platform + " != " + p.value());
+            continue;
+        }
+        auto attr = [&](const char* name) -> std::optional<std::string> {
+            auto a = node.attribute(name);
+            if (!a) return std::nullopt;
+            return std::string(a.value());
+        };
+        auto required = [&](const char* name) {
+            auto v = attr(name);
+            if (!v) Fault(std::string("feed notice without ") + name);
+            return *v;
+        };
+        std::string id = required("id");
+        int64_t start = ParseDate(required("start_date"));
+        int64_t end = ParseDate(required("end_date"));
+        if (start > today || today > end) continue;
+
+        Lib::Version version(0, 0);
+        if (auto v = attr("ver")) {
+            auto parsed = Lib::Version::Parse(Trim(*v));
+            if (!parsed) Fault("feed ver is not a version: " + *v);
+            version = *parsed;
+        }
+        std::string flag = attr("flag").value_or("");
+        if (attr("flag") && Lib::CommonLib::GetVersion() >= version) _AddFlag(flag);
+        int gold = 0;
+        if (auto g = attr("gold")) {
+            auto parsed = TryInt(*g);
+            if (!parsed) Fault("feed gold is not a number: " + *g);
+            gold = NotificationData::ClampGold(*parsed);
+        }
+
+        bool debug = false;
+        std::optional<std::string> img, share, url;
+        auto child = node.child(lang.c_str());
+        if (child) {
+            if (auto d = attr("debug")) debug = BoolOf(*d, "debug");
+            for (auto c : child.children()) {
+                if (c.type() != pugi::node_element) continue;
+                std::string_view n = c.name();
+                if (n == "img") img = InnerText(c);
+                else if (n == "share") share = InnerText(c);
+                else if (n == "url") url = InnerText(c);
+            }
+        }
+        auto data = std::make_shared<NotificationData>(id, lang, img, share, url, start, end, debug, flag, version, gold);
+        data->SetIsChecked(!child);
+        if (auto previous = _GetNotificationData(id)) {
+            data->SetIsChecked(previous->IsChecked());
+            data->IsDownloaded = previous->IsDownloaded;
+        }
+        list.push_back(std::move(data));
+    }
+    return list;
 }
 
 // ---- flags

@@ -58,6 +58,9 @@ public:
     // LastModified read up to the first fault stay. The feed's body: true when it was taken.
     static void _ReadData(std::string_view xml);
     static bool _ReadFeed(std::string_view body);
+    // The feed's notices merged with _Datas (flags of due notices applied on the way); raises
+    // GameException at the first fault.
+    static std::vector<std::shared_ptr<NotificationData>> _ParseFeed(std::string_view body);
     // The notice file's plain text, "last_modified" = now.
     static std::string _WriteData();
 

@@ -77,6 +77,9 @@ TEST(NoticeShareCipher, UnCipherReversesTheServiceRuleOnly) {
     EXPECT_EQ(NotificationDisplay::UnCipher(NotificationDisplay::Cipher(token)), token);
     for (const char* bad : {"", "!!!!", "abc", "YQ", "YQ=a", "YR=="}) EXPECT_FALSE(NotificationDisplay::UnCipher(bad)) << bad;
     EXPECT_EQ(Lib::Base64::Encode("k7Qm2Rv9TxL"), "azdRbTJSdjlUeEw=");
+    // The example of docs/share-service.md.
+    EXPECT_EQ(NotificationDisplay::Cipher("0b6ae1c2-5f3d-4a7e-9c10-2d4e6f8a9b0c"),
+              "YzBiOWE4ZjZlNGQyLTAxYzktZTdhNC1kM2Y1LTJjMWVhNmIw");
 }
 
 TEST_F(DisplayTest, LoadingShowsProgressThenTheMainViewMarksSeenAndSaves) {
