@@ -17,7 +17,20 @@
 #include "framework/GameVar.h"
 #include "framework/ServiceHelper.h"
 #include "framework/Settings.h"
+#include "framework/CameraManager.h"
 #include "framework/SoundController.h"
+#include "framework/gui/DScreen.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/GUIStyles.h"
+#include "framework/gui/SpriteText.h"
+#include "framework/gui/TextField.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "gamedata/notice/NotificationManager.h"
 
@@ -36,10 +49,25 @@ NotificationDisplay* NotificationDisplay::Create(INotificationSender* sender, st
 void NotificationDisplay::_Init(INotificationSender* sender, std::shared_ptr<NotificationData> data) {
     _Sender = sender;
     _Data = std::move(data);
+    if (GameVar::Camera && GameVar::Camera->GUICam) _DisplayScl = GameVar::Camera->GUICam->OrthographicSize() / 0.2013f;
     GameVar::CanOperator = true;
+    _Input = std::make_unique<Core::GUIInputController>();
+    _Input->IsActive = true;
+    _Input->HitGUI += HttpConnecter::While(this, [this](const std::string& key) { _Input_HitGUI(key); });
     _View.loading = true;
     _View.loadingText = _LoadingTextBuf;
     _View.progressText = "Connecting..";
+    if (auto* gui = GameVar::GUICon.get()) {
+        constexpr int CENTER = SpriteText::ALIGN_CENTER;
+        const Engine::Color white{1, 1, 1, 1};
+        gui->AddSprite("notification_back", "black_mask", {0, 0}, 90, true)->PlayAnim("show");
+        gui->AddSprite("notification_skip_bt", "skip_bt", {0, -0.1f}, 91, true);
+        gui->AddText("notification_loading_txt", _LoadingTextBuf, CENTER, {0, 0}, 91, 1, white, false,
+                     "font1");
+        gui->AddText("notification_progress_txt", "Connecting..", CENTER, {0, -0.03f}, 91, 1, white,
+                     false, "font1");
+        _MakeGroup({"notification_skip_bt", "notification_loading_txt", "notification_progress_txt"});
+    }
 
     auto* loader = HttpConnecter::Create(_Data->Img.value_or(""));
     _ImgLoader = loader;
@@ -48,12 +76,15 @@ void NotificationDisplay::_Init(INotificationSender* sender, std::shared_ptr<Not
 }
 
 void NotificationDisplay::Update() {
+    if (_Input) _Input->Update();
     if (!_View.loading) return;
     _LoadingTxtTimer += Engine::Time::DeltaTime();
     if (_LoadingTxtTimer > LOADING_SCROLL_SECONDS) {
         _LoadingTxtTimer = 0;
         if (!_LoadingTextBuf.empty()) _LoadingTextBuf = _LoadingTextBuf.substr(1) + _LoadingTextBuf.front();
         _View.loadingText = _LoadingTextBuf;
+        if (auto* gui = GameVar::GUICon.get(); gui && gui->ContainsKey("notification_loading_txt"))
+            gui->Get<X2D::XGUI::GUISpriteText>("notification_loading_txt")->SetText(_LoadingTextBuf);
     }
 }
 
@@ -65,7 +96,11 @@ std::optional<std::string> NotificationDisplay::ProgressText(float progress) {
 }
 
 void NotificationDisplay::_ImgLoader_Progress(float progress) {
-    if (auto text = ProgressText(progress)) _View.progressText = *text;
+    auto text = ProgressText(progress);
+    if (!text) return;
+    _View.progressText = *text;
+    if (auto* gui = GameVar::GUICon.get(); gui && gui->ContainsKey("notification_progress_txt"))
+        gui->Get<X2D::XGUI::GUISpriteText>("notification_progress_txt")->SetText(*text);
 }
 
 void NotificationDisplay::_ImgLoader_Complete(HttpConnecter* /*connecter*/, HttpResponse response) {
@@ -81,12 +116,59 @@ void NotificationDisplay::_ImgLoader_Complete(HttpConnecter* /*connecter*/, Http
     _View.goldText = _Data->Gold >= 1;
     _View.urlEnabled = _Data->URL && !_Data->URL->empty();
     _View.shareEnabled = _Data->Share && !_Data->Share->empty();
-    if (_Data->Version && Lib::CommonLib::GetVersion() < *_Data->Version) {
+    const bool update = _Data->Version && Lib::CommonLib::GetVersion() < *_Data->Version;
+    auto* gui = GameVar::GUICon.get();
+    if (gui) {
+        using X2D::XGUI::DScreen;
+        using X2D::XGUI::TextField;
+        const Engine::Color white{1, 1, 1, 1};
+        gui->AddSprite("notification_close_bt", "close_bt", {-0.25f, 0.15f}, 92, true);
+        gui->AddSprite("notification_url_bt", "open_bt", {0.1f, -0.1f}, 92, true);
+        gui->AddSprite("notification_share_bt", "share_bt", {-0.1f, -0.1f}, 92, true);
+        if (_View.goldText) {
+            std::string msg = DataManager::GetMsg("notification_gold");
+            if (auto at = msg.find("{0}"); at != std::string::npos) msg.replace(at, 3, std::to_string(_Data->Gold));
+            const float h = float(Engine::Screen::Height());
+            Engine::Rect rect{float(Engine::Screen::Width() / 2), h - 100 * DScreen::ScreenScale,
+                              400 * DScreen::ScreenScaleX, 200 * DScreen::ScreenScaleY};
+            gui->AddGUIText("notification_gold_txt", msg, rect, X2D::XGUI::GUIStyles::DefaultFont, white,
+                            TextField::Boader, Engine::Color{0.21960784f, 0.28235295f, 0.5294118f, 1}, false);
+        }
+        // The picture: a unit quad turned half a turn about the vertical axis (the GUI frame's +x
+        // points left), as wide as the picture's aspect.
+        auto texture = std::make_shared<Engine::Texture>(image->width, image->height, image->rgba);
+        auto* picture = Engine::SceneObject::Create("notification_main_img");
+        auto* renderer = picture->AddComponent<Engine::MeshRenderer>();
+        renderer->SetMesh(std::make_shared<Engine::Mesh>(Engine::Mesh::Quad({1, 1})));
+        renderer->SetSharedMaterial(std::make_shared<Engine::Material>("Constant", texture, white));
+        picture->transform().SetLocalEulerAngles({0, 180, 0});
+        picture->transform().SetLocalScale({float(image->width) / float(image->height) * 0.37f, 0.37f, 1});
+        gui->AddSprite("notification_main_img", picture, 91, false);
+        _MakeGroup({"notification_close_bt", "notification_url_bt", "notification_share_bt", "notification_main_img"});
+        if (!_View.urlEnabled) gui->Get("notification_url_bt")->SetEnabled(false);
+        if (!_View.shareEnabled) gui->Get("notification_share_bt")->SetEnabled(false);
+    }
+    if (update) {
         _View.urlEnabled = false;
         _View.shareEnabled = false;
         _View.goldText = false;
         _View.update = true;
-        return;
+        if (gui) {
+            using X2D::XGUI::DScreen;
+            for (const char* key : {"notification_share_bt", "notification_url_bt"}) {
+                gui->Get(key)->SetEnabled(false);
+                gui->Get(key)->SetVisible(false);
+            }
+            if (gui->ContainsKey("notification_gold_txt")) gui->Remove("notification_gold_txt");
+            gui->AddSprite("notification_update_bt", "update_bt", {0, -0.08f}, 92, true);
+            const float w = float(Engine::Screen::Width()), h = float(Engine::Screen::Height());
+            Engine::Rect rect{w / 2 - 200 * DScreen::ScreenScale, h - 80 * DScreen::ScreenScale, 400 * DScreen::ScreenScaleX,
+                              200 * DScreen::ScreenScaleY};
+            gui->AddGUIText("notification_update_txt", DataManager::GetMsg("notification_app_update"), rect,
+                            X2D::XGUI::GUIStyles::DefaultFont, Engine::Color{1, 1, 1, 1},
+                            X2D::XGUI::TextField::Boader, Engine::Color{0, 0, 0, 1}, false);
+        }
+        return;  // not seen: the offer shows again at the next Check
     }
     _Data->SetIsChecked(true);
     NotificationManager::SaveData();
@@ -170,12 +252,49 @@ void NotificationDisplay::_RemoveLoaderGUI() {
     }
     _ImgLoader.Reset();
     _View.loading = false;
+    if (auto* gui = GameVar::GUICon.get())
+        for (const char* key : {"notification_skip_bt", "notification_loading_txt", "notification_progress_txt"})
+            if (gui->ContainsKey(key)) gui->Remove(key);
+    _DestroyGroup();
 }
 
 void NotificationDisplay::_RemoveMainGUI() {
+    if (auto* gui = GameVar::GUICon.get()) {
+        for (const char* key : {"notification_close_bt", "notification_share_bt", "notification_url_bt",
+                                "notification_main_img", "notification_gold_txt"})
+            if (gui->ContainsKey(key)) gui->Remove(key);
+        if (gui->ContainsKey("notification_update_bt")) {
+            gui->Remove("notification_update_bt");
+            if (gui->ContainsKey("notification_update_txt")) gui->Remove("notification_update_txt");
+        }
+    }
+    _DestroyGroup();
     _View.main = false;
     _View.goldText = false;
     _View.update = false;
+}
+
+void NotificationDisplay::_MakeGroup(std::initializer_list<const char*> keys) {
+    auto* gui = GameVar::GUICon.get();
+    if (!gui) return;
+    auto* group = Engine::SceneObject::Create(GUI_PARENT_NAME);
+    _GUIParent = group;
+    for (const char* key : keys) {
+        Engine::Transform* t = nullptr;
+        if (auto* sprite = gui->Get<X2D::XGUI::GUISprite>(key)) {
+            if (auto* obj = sprite->GameObject.Get()) t = &obj->transform();
+        } else if (auto* text = gui->Get<X2D::XGUI::GUISpriteText>(key)) {
+            t = text->transform();
+        }
+        if (t) t->SetParent(&group->transform(), true);
+    }
+    group->transform().SetLocalScale({_DisplayScl, _DisplayScl, 1});
+    gui->Refresh();
+}
+
+void NotificationDisplay::_DestroyGroup() {
+    if (auto* group = _GUIParent.Get()) Engine::SceneObject::Destroy(group);
+    _GUIParent.Reset();
 }
 
 void NotificationDisplay::_End() {
@@ -192,8 +311,10 @@ void NotificationDisplay::OnDestroy() {
         loader->Cancel();
     }
     _ImgLoader.Reset();
+    if (auto* gui = GameVar::GUICon.get(); gui && gui->ContainsKey("notification_back")) gui->Remove("notification_back");
     _Sender = nullptr;
     _Data.reset();
+    if (_Input) _Input->HitGUI.Clear();
 }
 
 // ---- the share request

@@ -2,12 +2,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/http/Http.h"
 #include "framework/HttpConnecter.h"
+#include "framework/gui/GUIInputController.h"
 #include "gamedata/notice/INotificationSender.h"
 #include "gamedata/notice/NotificationData.h"
 
@@ -22,6 +24,7 @@ public:
     // Placeholder under the reserved ".invalid" domain until "web_service" names the real one.
     static constexpr const char* DEFAULT_WEB_SERVICE = "https://service.example.invalid/";
     static constexpr float LOADING_SCROLL_SECONDS = 0.3f;
+    static constexpr const char* GUI_PARENT_NAME = "notification_gui_parent";
 
     static NotificationDisplay* Create(INotificationSender* sender, std::shared_ptr<NotificationData> data);
 
@@ -64,11 +67,20 @@ public:
     const std::string& CipherToken() const { return _Cipher; }
     Lib::Http::HttpConnecter* ImgLoader() const { return _ImgLoader.Get(); }
 
+    float DisplayScl() const { return _DisplayScl; }
+    Core::GUIInputController* Input() const { return _Input.get(); }
+
 private:
     void _End();
+    // The group object the members hang under, at the GUI origin, scaled by _DisplayScl.
+    void _MakeGroup(std::initializer_list<const char*> keys);
+    void _DestroyGroup();
     void _Tapped(const std::string& key);
 
     INotificationSender* _Sender = nullptr;
+    std::unique_ptr<Core::GUIInputController> _Input;
+    float _DisplayScl = 1;
+    Engine::Ref<Engine::SceneObject> _GUIParent;
     std::shared_ptr<NotificationData> _Data;
     Engine::Ref<Lib::Http::HttpConnecter> _ImgLoader;
     float _LoadingTxtTimer = 0;
