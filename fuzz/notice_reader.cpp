@@ -21,6 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
     NotificationManager::_ResetStatics();
     if (data[0] % 2 == 0) {
+        // Earlier notices to merge with.
+        for (const char* id : {"a", "b"}) {
+            auto old = std::make_shared<Core::Notification::NotificationData>();
+            old->ID = id;
+            old->SetIsChecked(true);
+            NotificationManager::Add(old);
+        }
         try {
             (void)NotificationManager::_ParseFeed(text);
         } catch (const std::exception&) {
