@@ -178,7 +178,11 @@ TEST_F(NoticeLoopbackTest, FeedPictureAndVerifiedShareThroughTheRealTransport) {
     for (auto* o : Engine::World::Objects())
         if (o->Name() == NotificationDisplay::OBJECT_NAME) display = o->GetComponent<NotificationDisplay>();
     ASSERT_NE(display, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return display->GetView().main; }));
+    Engine::Ref<NotificationDisplay> alive(display);
+    ASSERT_TRUE(RunUntil([&] { return !alive || alive->GetView().main; }));
+    if (!alive)
+        for (const auto& e : Engine::Log::Entries()) ADD_FAILURE() << e.text;
+    ASSERT_TRUE(alive) << "the picture did not arrive";
     EXPECT_TRUE(Manager::_Datas[0]->IsChecked());
 
     display->_Input_HitGUI("notification_share_bt");
