@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -25,17 +27,38 @@ class StaticHash {
 public:
     explicit StaticHash(int limit) : _Datas(limit > 0 ? static_cast<std::size_t>(limit) : 0) {}
     StaticHash(const StaticHash& src) : _Datas(src._Datas.size()) { AddRange(src); }
-    StaticHash(StaticHash&&) noexcept = default;
-    StaticHash& operator=(const StaticHash&) = default;
-    StaticHash& operator=(StaticHash&&) noexcept = default;
+    StaticHash(StaticHash&& src) noexcept : _Datas(std::move(src._Datas)), _Count(src._Count), _Used(src._Used) {
+        src._Count = 0;
+        src._Used = 0;
+        src._Bump();
+    }
+    StaticHash& operator=(const StaticHash& src) {
+        _Datas = src._Datas;
+        _Count = src._Count;
+        _Used = src._Used;
+        _Bump();
+        return *this;
+    }
+    StaticHash& operator=(StaticHash&& src) noexcept {
+        _Datas = std::move(src._Datas);
+        _Count = src._Count;
+        _Used = src._Used;
+        src._Count = 0;
+        src._Used = 0;
+        _Bump();
+        src._Bump();
+        return *this;
+    }
 
     TValue& Add(const TKey& key, const TValue& item) {
-        for (auto& slot : _Datas) {
+        for (std::size_t i = 0; i < _Datas.size(); ++i) {
+            auto& slot = _Datas[i];
             if (!slot.IsUse) {
                 slot.IsUse = true;
                 slot.Key = key;
                 slot.Value = item;
                 ++_Count;
+                if (i >= _Used) _Used = i + 1;
                 return slot.Value;
             }
             if (slot.Key == key) {
@@ -82,6 +105,9 @@ public:
         return -1;
     }
     TValue& ValueAt(int slot) { return _Datas[static_cast<std::size_t>(slot)].Value; }
+    // Changes whenever a key may have left its slot, so a remembered slot index stays valid
+    // while the epoch is unchanged. Each map counts from its own start.
+    std::uint64_t Epoch() const { return _Epoch; }
 
     bool ContainsKey(const TKey& key) const { return Find(key) != nullptr; }
 
@@ -109,16 +135,26 @@ public:
 
     void AddRange(const StaticHash& src) {
         if (src._Datas.size() > _Datas.size()) ThrowStaticHashIndexError();
+        _Bump();
         for (std::size_t i = 0; i < src._Datas.size(); ++i) {
             _Datas[i] = src._Datas[i];
             if (src._Datas[i].IsUse) ++_Count;
         }
+        if (src._Datas.size() > _Used) _Used = src._Datas.size();
     }
 
     void Clear() {
-        for (auto& slot : _Datas)
-            if (slot.IsUse) _Free(slot);
+        _Bump();
+        for (std::size_t i = 0; i < _Used; ++i) {
+            auto& slot = _Datas[i];
+            if (slot.IsUse) {
+                slot.IsUse = false;
+                _ResetKeep(slot.Key);
+                _ResetKeep(slot.Value);
+            }
+        }
         _Count = 0;
+        _Used = 0;
     }
 
     void Dispose() {
@@ -131,7 +167,10 @@ public:
     int Capacity() const { return static_cast<int>(_Datas.size()); }
 
 private:
+    void _Bump() { ++_Epoch; }
+    static std::uint64_t _FirstEpoch() { return (s_NextEpoch.fetch_add(1, std::memory_order_relaxed) + 1) << 32; }
     void _Free(StaticKeyItem<TKey, TValue>& slot) {
+        _Bump();
         slot.IsUse = false;
         _ResetKeep(slot.Key);
         _ResetKeep(slot.Value);
@@ -148,8 +187,11 @@ private:
             v = T{};
     }
 
+    static inline std::atomic<std::uint64_t> s_NextEpoch{0};
     std::vector<StaticKeyItem<TKey, TValue>> _Datas;
     int _Count = 0;
+    std::size_t _Used = 0;  // no slot at or past this index is in use
+    std::uint64_t _Epoch = _FirstEpoch();
 };
 
 }  // namespace Lib::Collections

@@ -123,10 +123,6 @@ void DataManager::Init() {
     StageRange = std::make_shared<StageRangeController>();
 }
 
-void DataManager::_LoadSysData() {
-    // The system file ("sys.dat") reader comes with the save files; a first start has none.
-}
-
 void DataManager::Reset() {
     _ChrStatusDB.clear();
     _StageStatusDB.clear();
@@ -156,6 +152,7 @@ void DataManager::_ResetStatics() {
     GameLevel = GameLevelStatus{};
     Achievements.reset();
     TotalPlayTime = 0;
+    _PlayTimeCounted = 0;
     MaxComboCount = 0;
     PriceRate = 1.0f;
     LevelUpCountRate = 1;

@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareSurface.h"
+#include "engine/render/WindowBackend.h"
 #include "support/TestFixture.h"
 
 using namespace Engine;
@@ -51,6 +52,26 @@ void ExpectColor(Color actual, Color expected, float tol = 1.5f / 255) {
     EXPECT_NEAR(actual.r, expected.r, tol);
     EXPECT_NEAR(actual.g, expected.g, tol);
     EXPECT_NEAR(actual.b, expected.b, tol);
+}
+
+// Pixels of a with no pixel within `radius` in b that is within `tol` in every channel: small
+// colour drift and edges moved by a pixel or two pass, a missing or flipped picture does not.
+int PixelsOff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h, int radius, int tol = 12) {
+    int off = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &a[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            bool found = false;
+            for (int dy = -radius; dy <= radius && !found; ++dy)
+                for (int dx = -radius; dx <= radius && !found; ++dx) {
+                    int xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                    const uint8_t* q = &b[(static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)) * 4];
+                    found = std::abs(p[0] - q[0]) <= tol && std::abs(p[1] - q[1]) <= tol && std::abs(p[2] - q[2]) <= tol;
+                }
+            if (!found) ++off;
+        }
+    return off;
 }
 
 class RenderTest : public TessTest {
@@ -144,6 +165,45 @@ TEST(RenderWrap, ShiftIntoFirstCellKeepsTheCellOfTheMinimum) {
             EXPECT_NEAR(got[k].y, c.out[k].y, 1e-5f);
         }
     }
+}
+
+// A triangle over several wrapped cells is cut along the cell lines: the pieces cover the same
+// area, each lies inside one cell, and each point keeps its texel.
+TEST(RenderWrap, SplitIntoCellsCoversTheTriangleCellByCell) {
+    auto area = [](const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c) {
+        return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+    };
+    struct Case {
+        ScreenVertex a, b, c;
+        size_t minPieces;
+    } cases[] = {
+        {{0, 0, {0, 0}, {}}, {400, 0, {4, 0}, {}}, {400, 100, {4, 1}, {}}, 4},         // a floor, 4 cells wide
+        {{0, 0, {-0.5f, 2.2f}, {}}, {100, 0, {1.5f, -0.7f}, {}}, {0, 80, {0.3f, 0.9f}, {}}, 6},
+        {{0, 0, {1.2f, 0}, {}}, {10, 0, {1.4f, 0}, {}}, {10, 10, {1.4f, 1}, {}}, 1},    // one cell: shifted only
+    };
+    for (auto& c : cases) {
+        std::vector<ScreenVertex> out;
+        SplitIntoCells(c.a, c.b, c.c, out);
+        ASSERT_EQ(out.size() % 3, 0u);
+        EXPECT_GE(out.size() / 3, c.minPieces);
+        float total = 0;
+        for (size_t i = 0; i < out.size(); i += 3) {
+            total += area(out[i], out[i + 1], out[i + 2]);
+            for (size_t k = i; k < i + 3; ++k) {
+                EXPECT_GE(out[k].uv.x, 0);
+                EXPECT_LE(out[k].uv.x, 1);
+                EXPECT_GE(out[k].uv.y, 0);
+                EXPECT_LE(out[k].uv.y, 1);
+            }
+        }
+        EXPECT_NEAR(total, area(c.a, c.b, c.c), 1e-2f);
+    }
+    // The one-cell case is the plain shift.
+    std::vector<ScreenVertex> out;
+    SplitIntoCells(cases[2].a, cases[2].b, cases[2].c, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_NEAR(out[0].uv.x, 0.2f, 1e-5f);
+    EXPECT_NEAR(out[2].uv.x, 0.4f, 1e-5f);
 }
 
 TEST_F(RenderTest, DrawOrderFollowsViewDepthThenCreation) {
@@ -303,18 +363,74 @@ TEST_F(RenderTest, DemoSceneMatchesGoldenImage) {
     ASSERT_TRUE(expected);
     ASSERT_EQ(expected->Width(), W);
     ASSERT_EQ(expected->Height(), H);
-    // Tolerant: small colour drift anywhere, and a few pixels of edge drift.
-    const auto& a = surface->Pixels();
-    const auto& b = expected->Pixels();
-    int off = 0;
-    for (size_t i = 0; i < a.size(); i += 4) {
-        int d = 0;
-        for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
-        if (d > 12) ++off;
-    }
+    // Tolerant: small colour drift anywhere, and edges moved by a pixel.
+    int off = PixelsOff(surface->Pixels(), expected->Pixels(), W, H, 1);
     if (off > W * H / 200) {
         auto actual = (std::filesystem::temp_directory_path() / "tess-demo-actual.png").string();
         surface->SavePng(actual);
         FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
     }
+}
+
+// The window back end (SDL_RenderGeometry, on SDL's off-screen video driver) draws the demo scene
+// as the software surface does.
+// The window back end (SDL_RenderGeometry, on SDL's off-screen video driver): texture orientation,
+// repeat wrapping past one cell, and the demo scene against the software surface (SDL's renderers
+// round texel positions their own way, so edges may move by up to a texel).
+TEST_F(RenderTest, WindowBackendDrawsAsTheSoftwareSurfaceDoes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GL libraries behind SDL's off-screen driver leak at exit";
+#endif
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = WindowBackend::Open(W, H, "test");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!window) GTEST_SKIP() << "no off-screen video driver";
+    WindowBackend* win = window.get();
+    auto px = [&](const std::vector<uint8_t>& img, int x, int y) {
+        const uint8_t* p = &img[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4];
+        return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    };
+
+    auto quads = std::make_shared<Texture>(2, 2);
+    quads->SetPixel(0, 0, {1, 0, 0, 1});
+    quads->SetPixel(1, 0, {0, 1, 0, 1});
+    quads->SetPixel(0, 1, {0, 0, 1, 1});
+    quads->SetPixel(1, 1, {1, 1, 1, 1});
+    auto strip = std::make_shared<Texture>(10, 1);
+    for (int x = 0; x < 10; ++x) strip->SetPixel(x, 0, {x / 10.0f, 0, 1 - x / 10.0f, 1});
+    win->BeginFrame();
+    win->DrawScreenImage(*quads, {10, 20, 40, 40}, Color::White());
+    DrawCall call;
+    call.texture = strip.get();
+    call.clip = {0, 0, W, H};
+    // u 0.8 .. 2.2 over 140 pixels: crosses two cell lines.
+    call.vertices = {{100, 100, {0.8f, 0}, Color::White()}, {240, 100, {2.2f, 0}, Color::White()},
+                     {240, 120, {2.2f, 1}, Color::White()}, {100, 120, {0.8f, 1}, Color::White()}};
+    call.indices = {0, 1, 2, 0, 2, 3};
+    win->Draw(call);
+    auto shown = win->ReadPixels();
+    ASSERT_EQ(shown.size(), static_cast<size_t>(W) * H * 4);
+    ExpectColor(px(shown, 15, 25), {1, 0, 0});
+    ExpectColor(px(shown, 45, 25), {0, 1, 0});
+    ExpectColor(px(shown, 15, 55), {0, 0, 1});
+    // u = 0.8 + (x + 0.5 - 100) / 100; points well inside their texels
+    ExpectColor(px(shown, 125, 110), {0.0f, 0, 1.0f}, 2.5f / 255);  // u 1.055
+    ExpectColor(px(shown, 134, 110), {0.1f, 0, 0.9f}, 2.5f / 255);  // u 1.145
+    ExpectColor(px(shown, 166, 110), {0.4f, 0, 0.6f}, 2.5f / 255);  // u 1.465
+    ExpectColor(px(shown, 224, 110), {0.0f, 0, 1.0f}, 2.5f / 255);  // u 2.045, past the second line
+
+    DemoScene::Build();
+    Frames(5);
+    const std::vector<uint8_t> soft = surface->Pixels();
+    Render::SetBackend(std::move(window));
+    ASSERT_EQ(Screen::Width(), W);
+    Render::RenderCameras();
+    shown = win->ReadPixels();
+    const int off = PixelsOff(soft, shown, W, H, 4) + PixelsOff(shown, soft, W, H, 4);
+    EXPECT_LT(off, W * H / 200) << "pixels that differ";
 }

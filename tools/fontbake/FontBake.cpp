@@ -84,13 +84,12 @@ bool Bake(const FontJob& job, const std::filesystem::path& faces, const std::fil
     const int cellW = blank.x1 - blank.x0, cellH = blank.y1 - blank.y0;
     const int pad = static_cast<int>(std::ceil(job.outline)) + 1;
 
-    // One size for the whole font: the widest glyph and the line fit inside a cell.
+    // One size for the whole font, set by the cell's height; glyphs wider than the cell are
+    // narrowed to fit (texts step 3/4 of a cell, so most glyphs should fill about that much).
     int size = cellH;
-    for (; size > 4; --size) {
-        int widest = 0;
-        for (char32_t c = 33; c < 127; ++c) widest = std::max(widest, font.Measure(Utf8(c), size, false, false));
-        if (widest + 2 * pad <= cellW && font.LineHeight(size, false, false) * 85 / 100 + 2 * pad <= cellH) break;
-    }
+    for (; size > 4; --size)
+        if (font.LineHeight(size, false, false) + 2 <= cellH) break;
+    const int maxInk = cellW - 2 * pad;
 
     Image img(W, H);
     std::set<Cell> used{blank};  // glyph 99's cell stays empty
@@ -102,11 +101,27 @@ bool Bake(const FontJob& job, const std::filesystem::path& faces, const std::fil
         if (!used.insert(cell).second) continue;  // another code already owns this cell
         auto cov = font.Render(Utf8(ch), size, false, false);
         if (cov.width == 0) continue;
-        const int ascent = font.Ascent(size, false, false);
-        const int lineH = font.LineHeight(size, false, false);
-        // Centre the advance box across, and the line box (minus its descent gap) down.
+        if (cov.width > maxInk) {  // narrow it, averaging the columns that merge
+            Engine::Font::Coverage narrow;
+            narrow.width = maxInk;
+            narrow.height = cov.height;
+            narrow.alpha.resize(static_cast<size_t>(maxInk * cov.height));
+            const float k = static_cast<float>(cov.width) / static_cast<float>(maxInk);
+            for (int y = 0; y < cov.height; ++y)
+                for (int x = 0; x < maxInk; ++x) {
+                    const float a = static_cast<float>(x) * k, b = a + k;
+                    float sum = 0;
+                    for (int sx = static_cast<int>(a); sx < static_cast<int>(std::ceil(b)) && sx < cov.width; ++sx) {
+                        const float w = std::min(b, static_cast<float>(sx + 1)) - std::max(a, static_cast<float>(sx));
+                        sum += w * cov.alpha[static_cast<size_t>(y * cov.width + sx)];
+                    }
+                    narrow.alpha[static_cast<size_t>(y * maxInk + x)] = static_cast<uint8_t>(std::lround(sum / k));
+                }
+            cov = std::move(narrow);
+        }
+        // Centre the advance box across and the line box down, so baselines line up.
         const int ox = cell.x0 + (cell.x1 - cell.x0 - cov.width) / 2;
-        const int oy = cell.y0 + (cell.y1 - cell.y0 - (ascent + (lineH - ascent) / 3)) / 2;
+        const int oy = cell.y0 + (cell.y1 - cell.y0 - cov.height) / 2;
         for (int y = 0; y < cov.height; ++y)
             for (int x = 0; x < cov.width; ++x) {
                 const int px = ox + x, py = oy + y;

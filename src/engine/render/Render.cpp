@@ -95,6 +95,7 @@ void Render::RenderCameras() {
     auto& backend = *R().backend;
     backend.BeginFrame();
     SyncScreen();
+    if (!backend.Draws()) return;
     std::vector<Camera*> cams;
     for (auto* c : Camera::_All())
         if (c->IsActiveAndEnabled()) cams.push_back(c);

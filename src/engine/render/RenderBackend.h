@@ -34,6 +34,8 @@ class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
     virtual const char* Name() const = 0;
+    // False for a back end that shows nothing: the camera pass is skipped.
+    virtual bool Draws() const { return true; }
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
@@ -59,12 +61,18 @@ public:
 // SDL cannot wrap texture coordinates: shift a triangle's UVs by the whole-number floor of their
 // minimum, which is exact for a triangle that lies inside one wrapped cell.
 void ShiftIntoFirstCell(Vector2& a, Vector2& b, Vector2& c);
+// The same for any triangle: one that spans several cells is first cut along the whole-number
+// u and v lines, so every piece lies in one cell. Appends the pieces (three vertices each) with
+// UVs in 0..1.
+void SplitIntoCells(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                    std::vector<ScreenVertex>& out);
 
 // Draws nothing.
 class NullRenderBackend : public RenderBackend {
 public:
     NullRenderBackend(int w, int h) : w_(w), h_(h) {}
     const char* Name() const override { return "null"; }
+    bool Draws() const override { return false; }
     int Width() const override { return w_; }
     int Height() const override { return h_; }
     void Clear(Rect, Color) override {}

@@ -44,6 +44,7 @@ struct WindowBackend::Impl {
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures;
     std::vector<SDL_Vertex> verts;
+    std::vector<ScreenVertex> pieces;
 
     GpuTexture& Entry(const Texture& t) {
         auto& e = textures[t.Id()];
@@ -169,21 +170,24 @@ void WindowBackend::Draw(const DrawCall& call) {
     for (size_t i = 0; i + 2 < call.indices.size(); i += 3) {
         int idx[3] = {call.indices[i], call.indices[i + 1], call.indices[i + 2]};
         if (idx[0] < 0 || idx[1] < 0 || idx[2] < 0 || idx[0] >= n || idx[1] >= n || idx[2] >= n) continue;
-        const ScreenVertex* v[3];
-        Vector2 uv[3];
-        for (int k = 0; k < 3; ++k) {
-            v[k] = &call.vertices[static_cast<size_t>(idx[k])];
-            uv[k] = v[k]->uv;
-        }
+        const ScreenVertex& a = call.vertices[static_cast<size_t>(idx[0])];
+        const ScreenVertex& b = call.vertices[static_cast<size_t>(idx[1])];
+        const ScreenVertex& c = call.vertices[static_cast<size_t>(idx[2])];
+        im.pieces.clear();
         if (repeat) {
-            ShiftIntoFirstCell(uv[0], uv[1], uv[2]);
+            // SDL cannot wrap (and refuses UVs outside 0..1): cut along the cell lines and shift.
+            SplitIntoCells(a, b, c, im.pieces);
         } else {
-            for (auto& t : uv) t = {Mathf::Clamp01(t.x), Mathf::Clamp01(t.y)};
+            for (const auto* v : {&a, &b, &c}) {
+                ScreenVertex t = *v;
+                t.uv = {Mathf::Clamp01(t.uv.x), Mathf::Clamp01(t.uv.y)};
+                im.pieces.push_back(t);
+            }
         }
-        for (int k = 0; k < 3; ++k) {
-            SDL_Color c = ToSdl(v[k]->color);
-            if (call.shader == ShaderKind::Constant) c.a = 255;
-            im.verts.push_back({{v[k]->x, v[k]->y}, c, {uv[k].x, 1 - uv[k].y}});  // SDL's v runs down
+        for (const auto& v : im.pieces) {
+            SDL_Color col = ToSdl(v.color);
+            if (call.shader == ShaderKind::Constant) col.a = 255;
+            im.verts.push_back({{v.x, v.y}, col, {v.uv.x, 1 - v.uv.y}});  // SDL's v runs down
         }
     }
     if (im.verts.empty()) return;
