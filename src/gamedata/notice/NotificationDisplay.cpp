@@ -219,6 +219,7 @@ void NotificationDisplay::_FlagHttp_Complete(HttpConnecter* connecter, HttpRespo
             std::string wrapped = "<data>" + response->Text() + "</data>";
             auto result = doc.load_buffer(wrapped.data(), wrapped.size(), pugi::parse_default, pugi::encoding_utf8);
             if (!result) throw GameException(std::string("share answer is not XML: ") + result.description());
+            NotificationManager::_CheckDepth(doc);
             std::optional<std::string> cipher, resultText;
             for (auto c : doc.document_element().children()) {
                 if (c.type() != pugi::node_element) continue;

@@ -14,7 +14,6 @@
 #include "engine/platform/Platform.h"
 #include "framework/CommonLib.h"
 #include "framework/GameException.h"
-#include "framework/ServiceHelper.h"
 #include "framework/Settings.h"
 #include "gamedata/Crypto.h"
 #include "gamedata/DataManager.h"
@@ -79,9 +78,27 @@ bool AppMayAct(const std::optional<Lib::Version>& version) {
     return version && Lib::CommonLib::GetVersion() >= *version;
 }
 
-std::string Key() { return Lib::Service::ServiceHelper::GetAccount(); }
+std::string Key() { return Core::DataManager::GetCryptoKey(); }
 
 }  // namespace
+
+// Text is gathered recursively: a deeply nested download must not exhaust the stack.
+void NotificationManager::_CheckDepth(const pugi::xml_document& doc) {
+    int depth = 0;
+    pugi::xml_node node = doc.first_child();
+    while (node) {
+        if (node.first_child()) {
+            node = node.first_child();
+            if (++depth > MAX_XML_DEPTH) Fault("nested too deeply");
+            continue;
+        }
+        while (node && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node) node = node.next_sibling();
+    }
+}
 
 // ---- dates
 
@@ -148,6 +165,7 @@ void NotificationManager::_ReadData(std::string_view xml) {
         pugi::xml_document doc;
         auto result = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
         if (!result) Fault(std::string("not XML: ") + result.description());
+        _CheckDepth(doc);
         int64_t now = Engine::Time::LocalTicks();
         for (auto node : doc.document_element().children()) {
             if (node.type() != pugi::node_element) continue;
@@ -230,6 +248,7 @@ std::vector<std::shared_ptr<NotificationData>> NotificationManager::_ParseFeed(s
     auto result = doc.load_buffer(body.data(), body.size(), pugi::parse_default | pugi::parse_comments,
                                   pugi::encoding_utf8);
     if (!result) Fault(std::string("feed is not XML: ") + result.description());
+    _CheckDepth(doc);
     const std::string lang = Lib::CommonLib::GetLangName();
     const std::string platform = Engine::Platform::PlatformName();
     const int64_t today = Today();

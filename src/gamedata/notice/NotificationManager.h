@@ -11,6 +11,10 @@
 #include "gamedata/notice/INotificationSender.h"
 #include "gamedata/notice/NotificationData.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace Core::Notification {
 
 // The notice feed for the whole run: the stored notice file, the daily download, the remote
@@ -31,6 +35,7 @@ public:
     static constexpr float MAX_PRICE_RATE = 10.0f;
     static constexpr int MIN_LV_COUNT = 1;
     static constexpr int MAX_LV_COUNT = 100;
+    static constexpr int MAX_XML_DEPTH = 64;
 
     static int64_t LastModified;
     static std::vector<std::shared_ptr<NotificationData>> _Datas;
@@ -69,6 +74,9 @@ public:
     static int64_t Today();
     // "y/m/d" (the first three parts) to midnight ticks; raises GameException when malformed.
     static int64_t ParseDate(std::string_view text);
+
+    // Raises GameException for a document nested deeper than MAX_XML_DEPTH.
+    static void _CheckDepth(const pugi::xml_document& doc);
 
     // Back to the state before Init (tests).
     static void _ResetStatics();

@@ -229,6 +229,10 @@ TEST_F(DisplayTest, UnverifiedAnswersPayNothingAndStillOpenTheShareDialog) {
     const std::string token = display->CipherToken();
     ExpectError("share answer without cipher");
     ExpectError("share answer is not XML");
+    ExpectError("nested too deeply");
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<b>";
+    for (int i = 0; i < 100000; ++i) deep += "</b>";
     struct Case {
         const char* what;
         Lib::Http::HttpResponse response;
@@ -239,6 +243,7 @@ TEST_F(DisplayTest, UnverifiedAnswersPayNothingAndStillOpenTheShareDialog) {
         {"missing cipher", Finished(200, "<result>true</result>")},
         {"not Base64", Finished(200, "<cipher>%%%</cipher><result>true</result>")},
         {"not XML", Finished(200, "<cipher>")},
+        {"nested", Finished(200, "<cipher>" + deep + "</cipher><result>true</result>")},
         {"transport error", Finished(0, "", std::string("timeout after 30000 ms"))},
         {"error status", Finished(500, Answer(true, token))},
         {"cancelled", nullptr},

@@ -229,6 +229,21 @@ TEST_F(NoticeTest, MalformedFeedChangesNoNoticeButKeepsEarlierFlags) {
     EXPECT_FALSE(Engine::Platform::Exists(Manager::GetDataPath())) << "the file is not rewritten";
 }
 
+TEST_F(NoticeTest, DeeplyNestedInputIsRefusedNotRecursedInto) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<b>";
+    for (int i = 0; i < 200000; ++i) deep += "</b>";
+    const std::string feed = R"(<f><n id="a" start_date="2015/4/1" end_date="2015/4/30"><en><img>)" + deep + "</img></en></n></f>";
+    EXPECT_FALSE(Manager::_ReadFeed(feed));
+    EXPECT_TRUE(Manager::_Datas.empty());
+    Manager::_ReadData("<d><datas><item><id>" + deep + "</id></item></datas></d>");
+    EXPECT_TRUE(Log::Contains("Notification data load failed!", LogLevel::Info));
+    EXPECT_TRUE(Manager::_Datas.empty());
+    // Ordinary nesting is fine.
+    EXPECT_TRUE(Manager::_ReadFeed(R"(<f><n id="a" start_date="2015/4/1" end_date="2015/4/30"><en><img><b>x</b></img></en></n></f>)"));
+    EXPECT_EQ(Manager::_Datas.at(0)->Img, "x");
+}
+
 TEST_F(NoticeTest, EmptyFeedRootEmptiesTheListAndRewritesTheFile) {
     Manager::Add(Notice("old", Date(2015, 4, 1), Date(2015, 4, 30)));
     ASSERT_TRUE(Manager::_ReadFeed("<feed/>"));
