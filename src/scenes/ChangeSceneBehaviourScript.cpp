@@ -273,7 +273,10 @@ void ChangeSceneBehaviourScript::Update() {
         std::string step = std::move(_Queue.front());
         _Queue.erase(_Queue.begin());
         ++_Loaded;
-        if (_IsShowEff && _InfoMsg) _InfoMsg->SetText(CounterText(_Loaded + 1, _LoadTotal));
+        if (_IsShowEff) {
+            _InfoText = CounterText(_Loaded + 1, _LoadTotal);
+            if (_InfoMsg) _InfoMsg->SetText(_InfoText);
+        }
         if (!_RunStep(step)) break;
     }
 }

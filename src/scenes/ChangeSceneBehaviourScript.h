@@ -68,6 +68,7 @@ public:
     Engine::Ref<Engine::SceneObject> _BlackMask;
     Engine::Ref<Engine::SceneObject> _GUI;
     X2D::XGUI::GUISpriteText* _InfoMsg = nullptr;
+    std::string _InfoText;  // what _InfoMsg shows
     Engine::Ref<Engine::SceneObject> _Bar_Parent;
     Engine::Ref<Engine::SceneObject> _Bar_Center;
     Engine::Ref<Engine::SceneObject> _Bar_Right;

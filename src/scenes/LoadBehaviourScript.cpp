@@ -4,6 +4,7 @@
 #include "engine/render/Screen.h"
 #include "framework/CoroutineManager.h"
 #include "framework/gui/DScreen.h"
+#include "framework/gui/GUIController.h"
 #include "framework/gui/GUIStyles.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
@@ -20,5 +21,7 @@ void LoadBehaviourScript::Update() {
     X2D::XGUI::DScreen::Init();
     X2D::XGUI::GUIStyles::Init("data/sys/guistyle");
     Core::CoroutineManager::Init();
+    // Every scene from here on builds its GUI registry through GameVar.Init.
+    X2D::XGUI::GUIController::InstallSceneSeams();
     ChangeSceneBehaviourScript::LoadLevel("title", nullptr);
 }

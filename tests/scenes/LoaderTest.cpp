@@ -1,0 +1,303 @@
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/content/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "framework/CameraManager.h"
+#include "framework/GameException.h"
+#include "framework/GameVar.h"
+#include "framework/gui/GUIController.h"
+#include "gamedata/DataManager.h"
+#include "gamedata/PreLoadDataCreater.h"
+#include "scenes/ChangeSceneBehaviourScript.h"
+#include "support/TestFixture.h"
+
+using Core::DataManager;
+using Core::GameVar;
+using Steps = std::vector<std::string>;
+
+namespace {
+
+// A scene component that only notes the loader's calls.
+class RecordingScene : public Engine::Component, public Scenes::ILoadBase {
+public:
+    void Init() override { Calls.push_back("Init"); }
+    void OnLoaded() override { Calls.push_back("OnLoaded"); }
+    std::vector<std::string> Calls;
+};
+
+void Put(const std::string& file, const std::string& text) { Engine::Resources::SetOverlay(file, text); }
+
+}  // namespace
+
+class LoaderTest : public TessTest {
+protected:
+    void SetUp() override {
+        TessTest::SetUp();
+        DataManager::_ResetStatics();
+        X2D::XGUI::GUIController::InstallSceneSeams();
+        auto* obj = Engine::SceneObject::Create("scene");
+        scene = obj->AddComponent<RecordingScene>();
+        scene->SetEnabled(false);
+        GameVar::Init(10, scene);
+    }
+    void TearDown() override {
+        GameVar::Dispose();
+        ChangeSceneBehaviourScript::_TempQueue.reset();
+        ChangeSceneBehaviourScript::_NextLevel.reset();
+        ChangeSceneBehaviourScript::_TitleMessage.reset();
+        DataManager::_ResetStatics();
+        TessTest::TearDown();
+    }
+
+    ChangeSceneBehaviourScript* NewLoader() {
+        return Engine::SceneObject::Create("loader")->AddComponent<ChangeSceneBehaviourScript>();
+    }
+    ChangeSceneBehaviourScript* Start(Steps steps, bool show = true) {
+        auto* loader = NewLoader();
+        loader->Init(scene, std::move(steps), show);
+        return loader;
+    }
+    // Plain text resources: a step that loads them does nothing more.
+    static Steps Plain(int n) {
+        Steps s;
+        for (int i = 0; i < n; ++i) {
+            std::string path = "data/test_plain" + std::to_string(i);
+            Put(path + ".txt", "x");
+            s.push_back(path);
+        }
+        return s;
+    }
+    // Runs frames until the loader has taken its first tick (the 0.5 s wait).
+    void PastStartWait() { RunSeconds(ChangeSceneBehaviourScript::START_WAIT + STEP / 2); }
+
+    RecordingScene* scene = nullptr;
+};
+
+// ---- building the step list
+
+TEST_F(LoaderTest, PreloadFileStepsComeBetweenTheFixedOnes) {
+    Put("data/sys/t_scene.xml",
+        "<r><preload>\tmodel/a\r\nmodel/a\r\n\r\n#Script:x\rDATA_STAGE:s01</preload><other>tex/no</other>"
+        "<x:preload xmlns:x=\"u\">tex/b\n</x:preload></r>");
+    auto* loader = NewLoader();
+    loader->Init(scene, "data/sys/t_scene", true, std::nullopt);
+    EXPECT_EQ(loader->_Queue,
+              (Steps{"#TextEffet", "model/a", "model/a", "#Script:x", "data/stage/s01", "tex/b", "#Init", "#OnLoaded"}));
+    EXPECT_EQ(loader->_LoadTotal, 8);
+}
+
+TEST_F(LoaderTest, HandedOverListReplacesTheSceneFileOnce) {
+    Put("data/sys/t_scene.xml", "<r><preload>model/own</preload></r>");
+    Put("data/preload/t_id.txt", "model/listed\n");
+    auto handed = std::make_shared<Steps>(Steps{"#LoadSaveData:1", "model/h"});
+    ChangeSceneBehaviourScript::LoadLevel("nowhere", handed);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, "nowhere");
+
+    auto* first = NewLoader();
+    first->Init(scene, "data/sys/t_scene", false, std::string("t_id"));
+    EXPECT_EQ(first->_Queue, (Steps{"#TextEffet", "#LoadSaveData:1", "model/h", "#Init", "#OnLoaded"}));
+    EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue, nullptr);
+    EXPECT_TRUE(handed->empty());
+
+    ChangeSceneBehaviourScript::LoadLevel("nowhere", nullptr);
+    auto* second = NewLoader();
+    second->Init(scene, "data/sys/t_scene", false, std::nullopt);
+    EXPECT_EQ(second->_Queue, (Steps{"#TextEffet", "model/own", "#Init", "#OnLoaded"}));
+}
+
+TEST_F(LoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleList) {
+    DataManager::Init();
+    DataManager::LoadPlayerStatus("c001");
+    Core::PreLoadDataCreater collector;
+    collector.AddChr(*DataManager::PlayerStatus);
+    Steps collected = *collector.GetDataPathList();
+    collector.Dispose();
+    ASSERT_GE(collected.size(), 2u);
+
+    // The stage file already names the first collected path; the preload list repeats a line.
+    Put("data/stage/t_s.xml", "<stage><preload>" + collected[0] + "</preload></stage>");
+    Put("data/preload/t_s.txt", "model/p1\r\n\tmodel/p1\r\n");
+    Put("data/sys/preload_battle.txt", "DATA_STAGE:b\n");
+    auto* loader = NewLoader();
+    loader->Init(scene, "data/stage/t_s", true, std::string("t_s"));
+
+    Steps want{"#TextEffet", collected[0], "model/p1", "\tmodel/p1"};
+    for (size_t i = 1; i < collected.size(); ++i)
+        if (std::find(want.begin(), want.end(), collected[i]) == want.end()) want.push_back(collected[i]);
+    want.insert(want.end(), {"DATA_STAGE:b", "#Init", "#OnLoaded"});
+    EXPECT_EQ(loader->_Queue, want);
+}
+
+TEST_F(LoaderTest, MissingPreloadFilesLeaveTheFixedSteps) {
+    auto* loader = NewLoader();
+    loader->Init(scene, "data/sys/t_none", true, std::string("t_none"));
+    EXPECT_EQ(loader->_Queue, (Steps{"#TextEffet", "#Init", "#OnLoaded"}));
+}
+
+// ---- running the steps
+
+TEST_F(LoaderTest, TicksTakeSixStepsAfterTheStartWait) {
+    Steps steps = Plain(8);
+    steps.insert(steps.end(), {"#Init", "#OnLoaded"});
+    auto* loader = Start(steps);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+    RunSeconds(ChangeSceneBehaviourScript::START_WAIT - STEP);
+    EXPECT_EQ(loader->_Loaded, 0);
+    int frames = 0;
+    while (loader->_Loaded == 0 && frames < 10) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_LE(frames, 3);
+    EXPECT_EQ(loader->_Loaded, 6);
+    EXPECT_EQ(loader->_InfoText, "007/010");
+    // The next tick, at least 0.01 s later, takes the rest up to "#Init", which ends it.
+    Frames(2);
+    EXPECT_EQ(loader->_Loaded, 10);
+    EXPECT_EQ(loader->_InfoText, "010/010");
+    EXPECT_EQ(loader->_Queue, (Steps{"#OnLoaded"}));
+    EXPECT_TRUE(scene->Calls.empty());
+
+    RunSeconds(ChangeSceneBehaviourScript::INIT_WAIT - 2 * STEP);
+    EXPECT_TRUE(scene->Calls.empty());
+    RunSeconds(5 * STEP);
+    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    Frames(3);
+    EXPECT_EQ(scene->Calls.size(), 2u);
+    EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
+}
+
+TEST_F(LoaderTest, CounterAfterTheFirstStepOfTen) {
+    Steps steps = Plain(8);
+    steps.insert(steps.begin(), "#TextEffet");
+    steps.push_back("#OnLoaded");
+    auto* loader = Start(steps);
+    loader->_StepTimer = 0;
+    // One step at a time: the first step's counter.
+    loader->_Queue.resize(1);
+    loader->Update();
+    EXPECT_EQ(loader->_InfoText, "002/010");
+    EXPECT_EQ(ChangeSceneBehaviourScript::CounterText(1234, 5), "1234/005");
+}
+
+TEST_F(LoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
+    auto* main = GameVar::Camera->MainCam.Get();
+    auto* gui = GameVar::Camera->GUICam.Get();
+    ASSERT_TRUE(main && gui);
+    main->SetFarClipPlane(123);
+    auto* loader = Start({"#Init", "#OnLoaded"});
+    EXPECT_FALSE(gui->Enabled());
+    EXPECT_FLOAT_EQ(main->FarClipPlane(), 10);
+    EXPECT_TRUE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
+    GameVar::Camera->SetPos(Engine::Vector3{3, 4, 0});
+    (void)loader;
+    RunSeconds(ChangeSceneBehaviourScript::START_WAIT + ChangeSceneBehaviourScript::INIT_WAIT + 0.1f);
+    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    EXPECT_TRUE(gui->Enabled());
+    EXPECT_FLOAT_EQ(main->FarClipPlane(), 123);
+    EXPECT_FALSE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
+    EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
+}
+
+TEST_F(LoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
+    GameVar::Camera->SetPos(Engine::Vector3{3, 4, 0});
+    auto before = GameVar::Camera->GetPos();
+    auto* loader = Start({"#TextEffet", "#Init", "#OnLoaded"}, false);
+    EXPECT_FALSE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
+    PastStartWait();
+    EXPECT_EQ(loader->_InfoText, "");
+    RunSeconds(1);
+    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    auto after = GameVar::Camera->GetPos();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
+}
+
+TEST_F(LoaderTest, UnknownCommandsRaiseWithTheirName) {
+    auto* loader = Start({"#OnLoaded"});
+    for (auto [step, name] : std::vector<std::pair<std::string, std::string>>{
+             {"#Nope", "#Nope"}, {"#Nope:1", "#Nope"}, {"#Nope:1:2", "#Nope"}, {"#", "#"}}) {
+        try {
+            loader->_RunStep(step);
+            ADD_FAILURE() << step;
+        } catch (const Core::GameException& e) {
+            EXPECT_EQ(std::string(e.what()), "ChangeSceneBehaviourScript.Update -> queue [" + name + "] unknown");
+        }
+    }
+}
+
+TEST_F(LoaderTest, CommandArgumentIsThePieceAfterTheFirstColon) {
+    DataManager::Init();
+    auto* loader = Start({"#OnLoaded"});
+    EXPECT_TRUE(loader->_RunStep("#LoadPlayer:c001:ignored"));
+    ASSERT_TRUE(DataManager::PlayerStatus);
+}
+
+TEST_F(LoaderTest, InitVarsStartsANewGame) {
+    DataManager::Init();
+    DataManager::StageIndex->Set(7);
+    DataManager::CurrentStageOnMap = "s09";
+    DataManager::PlayerData->Level.Set(12);
+    auto* loader = Start({"#OnLoaded"});
+    EXPECT_TRUE(loader->_RunStep("#InitVars:none"));
+    EXPECT_EQ(DataManager::StageIndex->Get(), 1);
+    EXPECT_EQ(DataManager::CurrentStageOnMap, "s01");
+    EXPECT_EQ(DataManager::PlayerData->Level.Get(), 1);
+    ASSERT_TRUE(DataManager::Vars);
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("s30_cleared"));
+}
+
+TEST_F(LoaderTest, LoadSaveDataLoadsTheChosenSlotNotItsArgument) {
+    DataManager::Init();
+    DataManager::SaveSlot = 0;
+    DataManager::PlayerData->Level.Set(9);
+    ASSERT_TRUE(DataManager::SaveGame());
+    DataManager::PlayerData->Level.Set(2);
+    auto* loader = Start({"#LoadSaveData:2", "#OnLoaded"});
+    EXPECT_TRUE(loader->_RunStep("#LoadSaveData:2"));
+    EXPECT_EQ(DataManager::PlayerData->Level.Get(), 9);
+}
+
+TEST_F(LoaderTest, UnreadableSaveGoesBackToTheTitleWithAMessage) {
+    DataManager::Init();
+    DataManager::SaveSlot = 1;
+    {
+        std::ofstream f(DataManager::GetSavePath(1), std::ios::binary);
+        f << "not a save at all";
+    }
+    bool titleBuilt = false;
+    Engine::SceneManager::Register("title", [&] { titleBuilt = true; });
+    auto* loader = Start({"#TextEffet", "#LoadSaveData:1", "#Init", "#OnLoaded"});
+    (void)loader;
+    PastStartWait();
+    Frames(1);
+    EXPECT_TRUE(titleBuilt);
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "title");
+    EXPECT_TRUE(scene->Calls.empty());
+    auto msg = ChangeSceneBehaviourScript::TakeTitleMessage();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(*msg, DataManager::GetMsg(ChangeSceneBehaviourScript::LOAD_FAILED_MSG));
+    EXPECT_FALSE(ChangeSceneBehaviourScript::TakeTitleMessage());
+}
+
+TEST_F(LoaderTest, MissingResourceIsTracedAndLoadingGoesOn) {
+    ExpectError("[E]model/t_missing");
+    auto* loader = Start({"model/t_missing", "#Init", "#OnLoaded"});
+    (void)loader;
+    RunSeconds(2);
+    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+}
+
+TEST_F(LoaderTest, WarmUpModelsAreStillAndGoWithTheLoader) {
+    auto* loader = Start({"model/chr/c001", "#Init", "#OnLoaded"});
+    PastStartWait();
+    auto* model = loader->transform().Find("c001");
+    ASSERT_NE(model, nullptr);
+    EXPECT_FLOAT_EQ(model->Position().z, -3);
+    RunSeconds(1);
+    EXPECT_EQ(Engine::SceneObject::Find("c001"), nullptr);
+}
