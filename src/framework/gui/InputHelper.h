@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/core/Math.h"
+
+namespace Core::XInput {
+
+// The pointer is the first touch; it is down while any touch is on the screen.
+class InputHelper {
+public:
+    static bool GetMouseDown();
+    // Screen position of the first touch, z 0 (zero when no touch is down).
+    static Engine::Vector3 GetMousePosition();
+    // -1 unless exactly two touches are down; else their distance in screen fractions.
+    static float GetInputDist();
+};
+
+}  // namespace Core::XInput

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "framework/gui/SpriteText.h"
+
+// A floating text: jumps, rises and vanishes after a second of play (damage, gold, status numbers).
+class TextEffect : public SpriteText {
+public:
+    static constexpr float JUMP_TIME = 0.3f;
+    static constexpr float LITE_TIME = 1.0f;
+
+    // At a stage point (frame of the scene root); the text travels with the stage.
+    static TextEffect* Create(std::string_view text, Engine::Vector3 pos, float scale, Engine::Color color);
+    static TextEffect* Create(int value, Engine::Vector3 pos, float scale, Engine::Color color);
+    // At a point of the GUI frame.
+    static TextEffect* CreateGUI(std::string_view text, Engine::Vector3 pos, float scale, Engine::Color color);
+    static TextEffect* CreateGUI(int value, Engine::Vector3 pos, float scale, Engine::Color color);
+
+    void Start() override;
+    void Update() override;
+
+    float _Timer = 0;
+    Engine::Vector3 _StartPos;
+    float _MoveY1 = 0.25f;
+    float _MoveY2 = 0.01f;
+    float _MoveY3 = 0.05f;
+
+private:
+    static TextEffect* _Make(std::string_view text, float scale, Engine::Color color);
+};

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/render/SoftwareSurface.h"
+#include "engine/render/Texture.h"
+#include "GuiFixture.h"
+
+namespace {
+
+constexpr int W = 568, H = 320;  // the GUI camera's own aspect at half size
+
+class GuiGoldenTest : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        Core::GameVar::Dispose();
+        Frames(1);
+        auto s = std::make_unique<Engine::SoftwareSurface>(W, H);
+        surface = s.get();
+        Engine::Render::SetBackend(std::move(s));
+        StartScene();
+    }
+    // TESS_UPDATE_GOLDEN=1 rewrites the picture.
+    void ExpectGolden(const std::string& name) {
+        const std::string golden = std::string(TESS_TESTDATA_DIR) + "/golden/" + name + ".png";
+        if (const char* u = std::getenv("TESS_UPDATE_GOLDEN"); u && std::string(u) == "1") {
+            ASSERT_TRUE(surface->SavePng(golden));
+            GTEST_SKIP() << "golden image written: " << golden;
+        }
+        std::ifstream in(golden, std::ios::binary);
+        ASSERT_TRUE(in) << "no golden image " << golden << " (run with TESS_UPDATE_GOLDEN=1)";
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        auto expected = Engine::Texture::FromPngBytes(bytes.str());
+        ASSERT_TRUE(expected);
+        ASSERT_EQ(expected->Width(), W);
+        ASSERT_EQ(expected->Height(), H);
+        // Tolerant of small colour drift and a few pixels along edges.
+        const auto& a = surface->Pixels();
+        const auto& b = expected->Pixels();
+        int off = 0;
+        for (size_t i = 0; i < a.size(); i += 4) {
+            int d = 0;
+            for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
+            if (d > 12) ++off;
+        }
+        if (off > W * H / 200) {
+            auto actual = (std::filesystem::temp_directory_path() / ("tess-" + name + "-actual.png")).string();
+            surface->SavePng(actual);
+            FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
+        }
+    }
+    Engine::SoftwareSurface* surface = nullptr;
+};
+
+TEST_F(GuiGoldenTest, MessageBox) {
+    // Something behind the mask, so that the mask's darkening shows.
+    auto* back = Gui().AddText("behind", "Stage 1", 0, {0.15f, 0.12f}, 10, 2, {1, 0.8f, 0.2f, 1}, false, "font1");
+    (void)back;
+    Gui().MsgBox("save", "Overwrite slot 2?", X2D::XGUI::GUIController::OK | X2D::XGUI::GUIController::Cancel, 1);
+    RunSeconds(0.5f);
+    ExpectGolden("gui_msgbox");
+}
+
+TEST_F(GuiGoldenTest, BitmapTexts) {
+    Gui().AddText("title", "Tessaline: 1-2 Go!", 0, {0, 0.08f}, 100, 1.5f, {1, 1, 1, 1}, false, "font1");
+    Gui().AddText("plain", "abc xyz ~{|}", SpriteText::ALIGN_LEFT, {0.2f, 0.02f}, 100, 1, {0.6f, 1, 0.6f, 1}, false,
+                  "font2");
+    Gui().AddText("clock", "01:05:50", 0, {0, -0.04f}, 100, 1.5f, {1, 0, 0, 1}, false, "font3");
+    constexpr auto N = SpriteText::GRID_NUMBER;
+    auto* combo = SpriteText::Create("combo", 4, 8, SpriteText::ALIGN_RIGHT, 2, {1, 1, 1, 1}, "font4", std::nullopt,
+                                     N.w_step, N.v_start, N.v_size, N.start_code);
+    combo->transform().SetPosition({0.2f, -0.1f, 2.1f});
+    combo->SetText("42");
+    auto* number = SpriteText::Create("num", 9, 8, SpriteText::ALIGN_LEFT, 1.5f, {1, 0.9f, 0.3f, 1}, "font5",
+                                      std::nullopt, N.w_step, N.v_start, N.v_size, N.start_code);
+    number->transform().SetPosition({0.0f, -0.1f, 2.1f});
+    number->SetText("1234567");
+    Frames(2);
+    ExpectGolden("gui_text");
+}
+
+}  // namespace
