@@ -2,7 +2,7 @@
 // and each record folder, with the file cache emptied before every round.
 #include <benchmark/benchmark.h>
 
-#include "actions/IAction.h"
+#include "actions/ActionFactory.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
@@ -11,24 +11,6 @@
 using Core::DataManager;
 
 namespace {
-
-class Nop : public Core::Actions::IAction {
-public:
-    void Exec(Core::Actions::IActionSender*) override {}
-};
-
-// Stand-in commands, so that the readers' own cost is what is measured.
-void RegisterStandIns() {
-    static const char* const kNames[] = {
-        "atk", "grab", "grab_atk", "graboff", "steal", "phy", "gravity", "barrier", "warp", "warp_sender",
-        "warp_target", "dir", "runaway", "ai", "add_chr", "enemy_count", "throw", "throw_emit", "throw_vec",
-        "drop_item", "chest", "gold", "throw_item", "status", "anim", "set_anim_key", "show", "hide", "enabled",
-        "trans", "destroy", "wait", "eff", "flash_eff", "txt_eff", "sound", "cam_focus", "cam_offset",
-        "cam_shake", "timescale", "timer_exec", "script_call"};
-    for (const char* name : kNames) {
-        DataManager::RegisterAction(name, [](pugi::xml_node) { return std::make_shared<Nop>(); });
-    }
-}
 
 template <class Read>
 void Each(const std::string& folder, Read read) {
@@ -57,7 +39,7 @@ void BM_ReadContentCold(benchmark::State& state) {
     options.seed = 1;
     Engine::Runtime::Init(options);
     Engine::Log::SetQuiet(true);
-    RegisterStandIns();
+    Core::Actions::ActionFactory::RegisterAll();
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Resources::ClearCache();

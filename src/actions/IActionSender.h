@@ -17,7 +17,12 @@ namespace Core::Actions {
 // The owner on whose behalf an action list runs: a fighter, pickup, projectile or trap.
 class IActionSender {
 public:
+    IActionSender() = default;
+    // A copy is another owner with its own life.
+    IActionSender(const IActionSender&) {}
+    IActionSender& operator=(const IActionSender&) { return *this; }
     virtual ~IActionSender() = default;
+
     virtual void StartAnimation(const std::string& key, float scale, bool is_now) = 0;
     virtual Engine::Vector3 GetPosition() = 0;
     virtual Engine::Vector2 GetDir() = 0;
@@ -27,6 +32,16 @@ public:
     virtual void Destroy() = 0;
     virtual Engine::Ref<Engine::SceneObject> GetGameObject() = 0;
     virtual std::shared_ptr<Chraracter::Chr> GetTarget() = 0;
+
+    // Expires when the owner ends; delayed commands hold this, never the owner itself.
+    std::weak_ptr<void> SenderToken() const { return _SenderAlive; }
+
+protected:
+    // The owner has left the scene (before its memory goes): delayed commands stop seeing it.
+    void _EndSender() { _SenderAlive.reset(); }
+
+private:
+    std::shared_ptr<char> _SenderAlive = std::make_shared<char>(0);
 };
 
 }  // namespace Core::Actions

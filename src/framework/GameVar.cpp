@@ -1,6 +1,8 @@
 #include "framework/GameVar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
@@ -149,6 +151,50 @@ void GameVar::RemoveChr(std::shared_ptr<Chraracter::Chr> chr) {
     if (it != Chrs.end()) Chrs.erase(it);
     chr->IsRemoved = true;
     chr->Destroy();
+}
+
+bool GameVar::Attack(Actions::IActionSender* sender, std::shared_ptr<Chraracter::Chr> actor, Engine::Vector2 dir,
+                     Engine::Vector3 pos, Engine::Rect hitArea, int atkPoint, float atkPow, float zRange,
+                     const Actions::ActionList* chrHitActions, const Actions::ActionList* hitActions,
+                     Engine::Vector2 blowVec, float blowPow, float waitTime) {
+    const bool living = actor && actor->IsAlive && actor->Status;
+    int atk = atkPoint;
+    int group = Chraracter::ChrStatus::GROUP_EMPTY;
+    if (living) {
+        const float bonus = static_cast<float>(actor->Status->Atk) * atkPow;
+        // Truncated toward zero and saturated.
+        long long add = std::isnan(bonus) ? 0
+                        : bonus >= 2147483647.0f ? 2147483647LL
+                        : bonus <= -2147483648.0f ? -2147483648LL
+                                                   : static_cast<long long>(bonus);
+        atk = static_cast<int>(std::clamp<long long>(atkPoint + add, INT32_MIN, INT32_MAX));
+        group = actor->Status->Group;
+    }
+    if (dir.x < 0) {
+        hitArea.x = -hitArea.x - hitArea.width;
+        blowVec.x = -blowVec.x;
+    }
+    hitArea.x += pos.x;
+    hitArea.y += pos.y;
+    auto overlaps = [](const Engine::Rect& a, const Engine::Rect& b) {  // touching edges count
+        return a.xMin() <= b.xMax() && b.xMin() <= a.xMax() && a.yMin() <= b.yMax() && b.yMin() <= a.yMax();
+    };
+    bool hit = false;
+    // A snapshot: a hit may end a fighter and take it out of the list.
+    const auto chrs = Chrs;
+    for (const auto& chr : chrs) {
+        if (!chr || chr->IsRemoved || !chr->IsEnabled || !chr->Status) continue;
+        if (chr->Status->Group == group) continue;
+        const float window = 0.2f * chr->Status->Rect.width + zRange;
+        if (!(std::fabs(chr->GetPosition().z - pos.z) <= window)) continue;
+        if (!overlaps(chr->GetRect(), hitArea)) continue;
+        chr->Damage(actor, atk, blowVec, blowPow, waitTime);
+        hit = true;
+        if (chrHitActions) Actions::ExecAll(*chrHitActions, chr.get());
+    }
+    if (hit && hitActions) Actions::ExecAll(*hitActions, sender);
+    if (hit && group == Chraracter::ChrStatus::GROUP_PLAYER && ComboEff) ComboEff->AddCombo();
+    return hit;
 }
 
 std::shared_ptr<Chraracter::Chr> GameVar::FindChr(std::string_view name) {

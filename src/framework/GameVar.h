@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "actions/IAction.h"
 #include "stage/StageChrStatus.h"
 #include "stage/StageEventStatus.h"
 
@@ -79,6 +80,14 @@ public:
     static void RemoveChr(std::shared_ptr<Chraracter::Chr> chr);
     static std::shared_ptr<Chraracter::Chr> FindChr(std::string_view name);
     static void SetChrEnabled(bool flag);
+
+    // The one hit test of all attacks: every enabled fighter of another group within the depth
+    // window whose rectangle overlaps the placed hitArea takes the hit, then runs chrHitActions;
+    // when any was hit, hitActions run once with the sender. Result: whether any was hit.
+    static bool Attack(Actions::IActionSender* sender, std::shared_ptr<Chraracter::Chr> actor, Engine::Vector2 dir,
+                       Engine::Vector3 pos, Engine::Rect hitArea, int atkPoint, float atkPow, float zRange,
+                       const Actions::ActionList* chrHitActions, const Actions::ActionList* hitActions,
+                       Engine::Vector2 blowVec, float blowPow, float waitTime);
 
     // ---- seams to modules that land on their own; each owner installs its entry at start-up.
     // Stage hand-over: DataManager.Stage2StageData.IsEnabled.

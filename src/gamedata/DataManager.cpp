@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "actions/ActionFactory.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/Log.h"
@@ -98,6 +99,7 @@ Engine::Rect AttrRect(pugi::xml_node node) {
 // ---- start-up
 
 void DataManager::Init() {
+    Actions::ActionFactory::RegisterAll();
     StageIndex.emplace(1, 1, kIntMax);
     _ChrStatusDB.clear();
     _StageStatusDB.clear();

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "DataFixture.h"
+#include "actions/ActionFactory.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
 
@@ -14,44 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The action vocabulary. Until the command module registers its builders, an element is
-// checked by name, and the three commands that load a record at build time load it here.
-const char* const kActions[] = {
-    "atk", "grab", "grab_atk", "graboff", "steal", "phy", "gravity", "barrier", "warp", "warp_sender",
-    "warp_target", "dir", "runaway", "ai", "add_chr", "enemy_count", "throw", "throw_emit", "throw_vec",
-    "drop_item", "chest", "gold", "throw_item", "status", "anim", "set_anim_key", "show", "hide", "enabled",
-    "trans", "destroy", "wait", "eff", "flash_eff", "txt_eff", "sound", "cam_focus", "cam_offset",
-    "cam_shake", "timescale", "timer_exec", "script_call"};
-
-class Checked : public Core::Actions::IAction {
-public:
-    void Exec(Core::Actions::IActionSender*) override {}
-};
-
-void RegisterVocabulary() {
-    using Core::DataParse::AttrText;
-    using Core::DataParse::NodeName;
-    for (const char* name : kActions) {
-        DataManager::RegisterAction(name, [n = std::string(name)](pugi::xml_node node) {
-            if (n == "eff") DataManager::GetEffectStatus(AttrText(node, "key"));
-            if (n == "throw" || n == "throw_emit") DataManager::GetThrowObjectStatus(AttrText(node, "key"));
-            if (n == "atk") {
-                for (pugi::xml_node list : node.children()) {
-                    if (NodeName(list) != "chrhit" && NodeName(list) != "hit") continue;
-                    for (pugi::xml_node child : list.children()) DataManager::_GetAction(child);
-                }
-            }
-            if (n == "grab" || n == "timer_exec") {
-                for (pugi::xml_node group : node.children()) {
-                    Core::DataParse::AttrFloat(group, "delay");
-                    for (pugi::xml_node child : group.children()) DataManager::_GetAction(child);
-                }
-            }
-            if (n == "ai") DataManager::_GetAI(node.first_child());
-            return std::make_shared<Checked>();
-        });
-    }
-}
+// The real action vocabulary: every command element is built by its own builder, and the
+// commands that load a record at build time (eff, throw, throw_emit) load it then.
+void RegisterVocabulary() { Core::Actions::ActionFactory::RegisterAll(); }
 
 std::string Key(const std::string& path, const std::string& folder) { return path.substr(folder.size() + 1); }
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "actions/IAction.h"
+
+namespace Core::Actions {
+
+// chest: releases its pickups one after another over (number of keys) / 10 seconds.
+class ChestAction : public IAction {
+public:
+    // Reads the entries and decides the release order once.
+    explicit ChestAction(pugi::xml_node chestNode);
+    void Exec(IActionSender* sender) override;
+
+    const std::vector<std::string>& ItemKeys() const { return _ItemKeys; }
+
+private:
+    std::vector<std::string> _ItemKeys;
+};
+
+}  // namespace Core::Actions

@@ -1,0 +1,25 @@
+#include "actions/GrabAtkAction.h"
+
+#include "actions/IActionSender.h"
+#include "gamedata/DataParse.h"
+#include "stage/fighters/Chr.h"
+#include "stage/fighters/ChrStatus.h"
+
+namespace Core::Actions {
+
+void GrabAtkAction::Exec(IActionSender* sender) {
+    if (!sender) return;
+    auto actor = sender->GetActor();
+    if (!actor) return;
+    auto held = actor->GetGrabTarget();
+    if (!held || !held->IsAlive) return;
+    const int atk = actor->Status ? actor->Status->Atk : 0;
+    const bool was = held->IsEnabled;
+    held->IsEnabled = true;
+    held->Damage(actor, DataParse::SaturateToInt(static_cast<long long>(_Point) +
+                                                 DataParse::TruncToInt(_Pow * static_cast<float>(atk))),
+                 {0, 0}, 0, 0);
+    held->IsEnabled = was;
+}
+
+}  // namespace Core::Actions

@@ -1,0 +1,13 @@
+#pragma once
+#include "actions/IAction.h"
+
+namespace Core::Actions {
+
+// runaway: the actor leaves the stage.
+class RunAwayAction : public IAction {
+public:
+    RunAwayAction() = default;
+    void Exec(IActionSender* sender) override;
+};
+
+}  // namespace Core::Actions

@@ -1,0 +1,13 @@
+#include "actions/WarpAction.h"
+
+#include "actions/IActionSender.h"
+#include "stage/fighters/Chr.h"
+
+namespace Core::Actions {
+
+void WarpAction::Exec(IActionSender* sender) {
+    if (!sender) return;
+    if (auto actor = sender->GetActor()) actor->Warp(_IsGlobal, _X, _Y, _Z);
+}
+
+}  // namespace Core::Actions

@@ -1,0 +1,269 @@
+// Spawn, projectile and reward commands.
+#include <cmath>
+#include <map>
+
+#include "ActionFixture.h"
+#include "actions/ChestAction.h"
+#include "actions/GetGoldAction.h"
+#include "framework/GameException.h"
+#include "stage/GameItemStatus.h"
+#include "stage/ThrowObjectStatus.h"
+#include "stage/fighters/AI_Follow.h"
+
+using namespace Core::Actions;
+using Core::DataManager;
+using Core::GameVar;
+
+namespace {
+
+class RewardActionsTest : public ActionTest {
+protected:
+    void SetUp() override {
+        ActionTest::SetUp();
+        for (const char* key : {"a", "b"}) Put(std::string("data/item/") + key, "<i/>");
+        ActionServices::_CreateGameItem = [this](Engine::Vector3 pos,
+                                                 const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s,
+                                                 Engine::Vector3 vec) {
+            drops.push_back({KeyOf(s), pos, vec});
+        };
+    }
+    void Run(const std::string& xml, IActionSender* sender) { Build(xml)->Exec(sender); }
+    static std::string KeyOf(const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s) {
+        if (s == DataManager::GetGameItemStatus("a")) return "a";
+        if (s == DataManager::GetGameItemStatus("b")) return "b";
+        return "?";
+    }
+    struct Drop {
+        std::string key;
+        Engine::Vector3 pos, vec;
+    };
+    std::vector<Drop> drops;
+};
+
+TEST_F(RewardActionsTest, EnemyCountNeverGoesBelowZero) {
+    GameVar::EnemyCount = 1;
+    Run(R"(<enemy_count count="2"/>)", nullptr);
+    EXPECT_EQ(GameVar::EnemyCount, 3);
+    Run(R"(<enemy_count count="-5"/>)", nullptr);
+    EXPECT_EQ(GameVar::EnemyCount, 0);
+}
+
+TEST_F(RewardActionsTest, ThrowItemsAreCappedAt99) {
+    GameVar::ThrowItemCount = 90;
+    Run("<throw_item>30</throw_item>", nullptr);
+    EXPECT_EQ(GameVar::ThrowItemCount, 99);
+    EXPECT_EQ(guiTexts.back(), "throw_item_count=x99");
+    Run("<throw_item>-9</throw_item>", nullptr);
+    EXPECT_EQ(GameVar::ThrowItemCount, 90);
+}
+
+TEST_F(RewardActionsTest, GoldBonusIsFixedWhenTheRecordIsRead) {
+    DataManager::StageIndex->Set(5);
+    auto gold = BuildAs<GetGoldAction>(R"(<gold min="10" max="20"/>)");
+    DataManager::StageIndex->Set(1);
+    EXPECT_EQ(gold->Min(), 20);
+    EXPECT_EQ(gold->Max(), 70);
+    FakeSender s;
+    s.pos = {1, 0, 0};
+    int low = 1000, high = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int before = GameVar::GetGold;
+        gold->Exec(&s);
+        const int paid = GameVar::GetGold - before;
+        low = std::min(low, paid);
+        high = std::max(high, paid);
+    }
+    EXPECT_EQ(low, 20);
+    EXPECT_EQ(high, 69);
+    EXPECT_EQ(texts.back().text.front(), '+');
+    EXPECT_EQ(texts.back().color, Engine::Color(1, 1, 0, 1));
+    EXPECT_EQ(guiTexts.back(), "get_gold_txt=" + std::to_string(GameVar::GetGold));
+}
+
+TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
+    auto chest = BuildAs<ChestAction>(R"(<chest><i key="a" count="3"/><!-- note --><i key="b" count="1"/></chest>)");
+    ASSERT_EQ(chest->ItemKeys().size(), 4u);
+    std::vector<std::string> order;
+    FakeSender s;
+    s.pos = {1, 0.5f, 0.2f};
+    chest->Exec(&s);
+    chest->Exec(&s);  // a second chest of the record runs on its own
+    StepSeconds(0.2f);
+    EXPECT_GT(drops.size(), 0u);
+    EXPECT_LT(drops.size(), 8u);
+    StepSeconds(0.3f);
+    ASSERT_EQ(drops.size(), 8u);
+    std::vector<std::string> first, second;
+    for (size_t i = 0; i < drops.size(); ++i) {
+        EXPECT_NEAR(drops[i].pos.x, 1, 1e-6f);
+        EXPECT_NEAR(drops[i].pos.y, 0.05f, 1e-6f);
+        EXPECT_NEAR(drops[i].pos.z, -(0.2f - 0.02f) - 0.03f, 1e-6f);
+        EXPECT_EQ(drops[i].vec, Engine::Vector3(0.5f, 2, 1));
+    }
+    std::map<std::string, int> counts;
+    for (const auto& d : drops) ++counts[d.key];
+    EXPECT_EQ(counts["a"], 6);
+    EXPECT_EQ(counts["b"], 2);
+}
+
+TEST_F(RewardActionsTest, ChestChoosesAmongKeysNotCopies) {
+    int bFirst = 0;
+    const int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        auto chest = BuildAs<ChestAction>(R"(<chest><i key="a" count="3"/><i key="b" count="1"/></chest>)");
+        if (chest->ItemKeys()[0] == "b") ++bFirst;
+    }
+    EXPECT_NEAR(static_cast<double>(bFirst) / n, 0.5, 0.05);
+}
+
+TEST_F(RewardActionsTest, ChestRejectsANegativeCount) {
+    EXPECT_NE(BuildError(R"(<chest><i key="a" count="-1"/></chest>)"), "");
+    EXPECT_NE(BuildError(R"(<chest><i count="1"/></chest>)"), "");
+}
+
+TEST_F(RewardActionsTest, DropItemAttemptsAndChances) {
+    FakeSender s;
+    // A range of 1 to 2 makes exactly one attempt; a rate of 99 always wins.
+    for (int i = 0; i < 20; ++i) Run(R"(<drop_item count="1-2">a:99</drop_item>)", &s);
+    EXPECT_EQ(drops.size(), 20u);
+    EXPECT_EQ(drops[0].vec, Engine::Vector3(1, 1, 1));
+    drops.clear();
+    // (50) then (100): a wins 51 in 100, else b.
+    const int n = 4000;
+    auto drop = Build(R"(<drop_item count="1-2">a:50,b:100</drop_item>)");
+    for (int i = 0; i < n; ++i) drop->Exec(&s);
+    ASSERT_EQ(drops.size(), static_cast<size_t>(n));
+    int a = 0;
+    for (const auto& d : drops) a += d.key == "a";
+    EXPECT_NEAR(static_cast<double>(a) / n, 0.51, 0.03);
+    drops.clear();
+    // A rate of 0 still wins one time in 100.
+    auto rare = Build(R"(<drop_item count="1-2">a:0</drop_item>)");
+    for (int i = 0; i < 10000; ++i) rare->Exec(&s);
+    EXPECT_NEAR(static_cast<double>(drops.size()) / 10000, 0.01, 0.004);
+}
+
+TEST_F(RewardActionsTest, StatusHealsThePlayerWithinItsMaxima) {
+    auto player = std::make_shared<FakePlayer>("player", PLAYER);
+    player->Status->HP = 50;
+    player->Status->HPMax = 100;
+    player->Status->MP = 5;
+    player->Status->MPMax = 8;
+    FakeSender item;
+    item.actor = player;
+    item.pos = {0.1f, 0.2f, 0};
+    Run(R"(<status hp="10,10"/>)", &item);
+    EXPECT_EQ(player->Status->HP, 60);
+    EXPECT_FLOAT_EQ(player->Status->MP, 5);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "+10");
+    EXPECT_EQ(texts[0].color, Engine::Color(0, 1, 0, 1));
+    EXPECT_EQ(texts[0].pos, item.pos);
+    Run(R"(<status hp="60,60" mp="4,4"/>)", &item);
+    EXPECT_EQ(player->Status->HP, 100);
+    EXPECT_FLOAT_EQ(player->Status->MP, 8);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NEAR(texts[2].pos.y, 0.22f, 1e-6f);  // the magic text stands above the hit-point text
+    EXPECT_EQ(texts[2].color, Engine::Color(0, 0, 1, 1));
+
+    FakeSender enemyItem;
+    enemyItem.actor = std::make_shared<FakeChr>("e", ENEMY);
+    EXPECT_THROW(Run(R"(<status hp="1,1"/>)", &enemyItem), Core::GameException);
+}
+
+TEST_F(RewardActionsTest, AddChrSpawnsAtTheSender) {
+    Engine::Resources::SetOverlay("data/status/spawn.xml",
+                                  R"(<status><Name>S</Name><Type>Chr</Type><Rect w="0.04" h="0.08"/></status>)");
+    std::vector<std::string> spawned;
+    ActionServices::_NewAIChr = [&](const std::string& name, std::shared_ptr<Chraracter::ChrStatus> status,
+                                    Engine::Vector3 pos, int group, float timer) {
+        spawned.push_back(name + " " + std::to_string(group) + " " + std::to_string(timer) + " at " +
+                          std::to_string(pos.x));
+        EXPECT_NE(status, nullptr);
+        return std::make_shared<FakeChr>(name, group);
+    };
+    FakeSender s;
+    s.pos = {0.25f, 0, 0};
+    Run(R"(<add_chr key="spawn" group="player" timer="5"/>)", &s);
+    Run(R"(<add_chr key="spawn"/>)", &s);
+    EXPECT_EQ(spawned, (std::vector<std::string>{"spawn 1 5.000000 at 0.250000", "spawn 0 0.000000 at 0.250000"}));
+    EXPECT_EQ(GameVar::Chrs.size(), 2u);
+}
+
+TEST_F(RewardActionsTest, ThrowUsesItsVectorOnlyWhenBothPartsAreGiven) {
+    Put("data/throw/r_shot", R"(<t><move type="phy" x="0.3" y="0.4"/></t>)");
+    std::vector<Engine::Vector2> launched;
+    ActionServices::_ThrowFromActor = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
+                                          Engine::Vector2 vec) { launched.push_back(vec); };
+    auto chr = std::make_shared<FakeChr>("c", ENEMY);
+    Run(R"(<throw key="r_shot" x="1"/>)", chr.get());
+    Run(R"(<throw key="r_shot" x="1" y="2"/>)", chr.get());
+    EXPECT_EQ(launched, (std::vector<Engine::Vector2>{{0.3f, 0.4f}, {1, 2}}));
+}
+
+TEST_F(RewardActionsTest, AimedThrowScattersAroundTheTarget) {
+    Put("data/throw/r_aim", R"(<t><move type="target_fix" count="5" rnd_size="0.1"/></t>)");
+    std::vector<Engine::Vector3> aims;
+    ActionServices::_ThrowAt = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
+                                   Engine::Vector3 at) { aims.push_back(at); };
+    auto chr = std::make_shared<FakeChr>("c", ENEMY);
+    Run(R"(<throw key="r_aim"/>)", chr.get());  // no target: nothing
+    EXPECT_TRUE(aims.empty());
+    chr->target = std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(1, 0.02f, 0.5f));
+    Run(R"(<throw key="r_aim"/>)", chr.get());
+    ASSERT_EQ(aims.size(), 5u);
+    for (const auto& a : aims) {
+        EXPECT_FLOAT_EQ(a.y, 0.02f);
+        const float dx = a.x - 1, dz = (a.z - 0.5f) / 0.75f;
+        EXPECT_LE(std::sqrt(dx * dx + dz * dz), 0.1f + 1e-5f);
+    }
+}
+
+TEST_F(RewardActionsTest, ThrowEmitMirrorsOffsetsForALeftFacingActor) {
+    Put("data/throw/r_emit", R"(<t><move type="phy" x="0" y="0"/></t>)");
+    std::vector<Engine::Vector3> offsets;
+    ActionServices::_ThrowWithOffset = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
+                                           Engine::Vector2, Engine::Vector3 offset) { offsets.push_back(offset); };
+    auto chr = std::make_shared<FakeChr>("c", ENEMY);
+    chr->SetDirNow(-1);
+    Run(R"(<throw_emit key="r_emit" count_min="2" count_max="3" vec_min="0,0" vec_max="1,1" pos_min="0.1,0,0" pos_max="0.2,0,0"/>)",
+        chr.get());
+    ASSERT_EQ(offsets.size(), 2u);
+    for (const auto& o : offsets) {
+        EXPECT_LE(o.x, -0.1f);
+        EXPECT_GE(o.x, -0.2f);
+    }
+}
+
+TEST_F(RewardActionsTest, ThrowVecTunesOnlyTheGivenValues) {
+    FakeThrow shot;
+    shot.Vec = {2, 3};
+    shot.Gravity = 0.5f;
+    shot.GravityTmp = 0.25f;
+    Run("<throw_vec/>", &shot);
+    EXPECT_EQ(shot.Vec, Engine::Vector2(2, 3));
+    EXPECT_FLOAT_EQ(shot.Gravity, 0.5f);
+    EXPECT_FLOAT_EQ(shot.GravityTmp, 0.25f);
+    Run(R"(<throw_vec g="0"/>)", &shot);
+    EXPECT_FLOAT_EQ(shot.Gravity, 0);
+    EXPECT_FLOAT_EQ(shot.GravityTmp, 0.25f);
+    EXPECT_EQ(shot.Vec, Engine::Vector2(2, 3));
+    Run(R"(<throw_vec vec_x="-1" g_tmp="2" g_tmp_add="0.5"/>)", &shot);
+    EXPECT_EQ(shot.Vec, Engine::Vector2(-2, 3));
+    EXPECT_FLOAT_EQ(shot.GravityTmp, 1.0f);
+    FakeSender notAShot;
+    EXPECT_THROW(Run(R"(<throw_vec g="0"/>)", &notAShot), Core::GameException);
+}
+
+TEST_F(RewardActionsTest, AiSwitchesTheActorsBehaviour) {
+    auto ai = Build(R"(<ai><follow rate="2" timer="1"/></ai>)");
+    auto chr = std::make_shared<FakeChr>("c", ENEMY);
+    ai->Exec(chr.get());
+    ASSERT_NE(chr->CurrentAI(), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<Chraracter::AI::AI_Follow>(chr->CurrentAI()), nullptr);
+    EXPECT_FLOAT_EQ(chr->CurrentAI()->Rate, 2);
+    auto player = std::make_shared<FakePlayer>("p", PLAYER);
+    EXPECT_THROW(ai->Exec(player.get()), Core::GameException);
+}
+
+}  // namespace
