@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "framework/CameraLimitAnimation.h"
+#include "framework/CameraManager.h"
+#include "framework/GameException.h"
+#include "framework/gui/BehaviourBase.h"
+#include "script/HostFixture.h"
+#include "script/ScriptBehaviours.h"
+#include "stage/EffectStatus.h"
+#include "stage/ThrowObject.h"
+#include "stage/ThrowObjectStatus.h"
+#include "stage/fighters/Player.h"
+
+using Core::DataManager;
+using Core::GameVar;
+using Core::ScriptServices;
+using Core::Actions::ActionServices;
+
+namespace {
+
+class FakeThrow : public ThrowObject {
+public:
+    void StartAnimation(const std::string&, float, bool) override {}
+    Engine::Vector3 GetPosition() override { return {}; }
+    Engine::Vector2 GetDir() override { return {}; }
+    std::shared_ptr<Chraracter::Chr> GetActor() override { return nullptr; }
+    void Physics(Engine::Vector3, float, float) override {}
+    Engine::Ref<Engine::SceneObject> GetDisplayObject() override { return nullptr; }
+    void Destroy() override {}
+    Engine::Ref<Engine::SceneObject> GetGameObject() override { return nullptr; }
+    std::shared_ptr<Chraracter::Chr> GetTarget() override { return nullptr; }
+};
+
+
+// The stage's side of the host recorded: fighters built, spawn effects, effects and projectiles.
+class StageHostTest : public HostTest {
+protected:
+    void SetUp() override {
+        HostTest::SetUp();
+        ActionServices::_NewAIChr = [this](const std::string& name, std::shared_ptr<Chraracter::ChrStatus> status,
+                                           Engine::Vector3 pos, int, float) {
+            built.push_back(name);
+            auto chr = std::make_shared<HostFakeChr>(name);
+            chr->Status = std::move(status);
+            chr->localPosition = {pos.x, pos.z, -pos.z};
+            return chr;
+        };
+        ScriptServices::_ChrBorn = [this](const std::string& eff, const std::string& key, Engine::Vector3,
+                                          float delay) { born.push_back({eff + " " + key, delay}); };
+    }
+    // Runs f and expects an error whose text holds the fragment.
+    void ExpectFails(const std::string& body, const std::string& fragment) {
+        ScriptEvent& h = Host("function f(){ " + body + " }");
+        try {
+            h.Script()->Exec("f");
+            ADD_FAILURE() << "no error: " << body;
+        } catch (const Core::GameException& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
+        }
+    }
+    struct Born {
+        std::string what;
+        float delay;
+    };
+    std::vector<std::string> built;
+    std::vector<Born> born;
+};
+
+TEST_F(StageHostTest, SetCameraSpeedByNameOrNumber) {
+    for (auto [arg, expected] : {std::pair{"'stage'", 10.0f}, {"'map'", 3.0f}, {"4.5", 4.5f}, {"'fast'", 7.0f}}) {
+        GameVar::Camera->_SpeedMax = 7;
+        Run(std::string("setCameraSpeed(") + arg + ");");
+        EXPECT_FLOAT_EQ(GameVar::Camera->_SpeedMax, expected) << arg;
+    }
+}
+
+TEST_F(StageHostTest, GoNextStageWidensAtOnceOrAfterAPendingWidening) {
+    using Core::TimerActions::Anim::CameraLimitAnimation;
+    GameVar::Camera->Limit = {0, 0, 1, 0.5f};
+    GameVar::ChrLimit = {0, 0, 1, 0.5f};
+    Run("goNextStage('L');");
+    EXPECT_FLOAT_EQ(GameVar::Camera->Limit.xMin(), -0.6f);
+    EXPECT_FLOAT_EQ(GameVar::Camera->Limit.xMax(), 1.0f);
+    EXPECT_FLOAT_EQ(GameVar::ChrLimit.xMax(), 1.6f);
+    EXPECT_FLOAT_EQ(GameVar::ChrLimit.xMin(), 0.0f);
+
+    std::vector<std::string> arrows;
+    ScriptServices::_ShowNextStage = [&](const std::string& d) { arrows.push_back(d); };
+    GameVar::Camera->Limit = {0, 0, 1, 0.5f};
+    Run("goNextStage('R', true); goNextStage('R', true);");
+    EXPECT_EQ(arrows, (std::vector<std::string>{"R", "R"}));
+    auto pending = GameVar::Timer->Get<CameraLimitAnimation>();
+    ASSERT_NE(pending, nullptr);
+    EXPECT_FLOAT_EQ(pending->GetEndRect().xMax(), 2.2f);  // 1.2 in all, from the first one's end
+    EXPECT_EQ(GameVar::Timer->Count(), 1);
+    StepSeconds(1.5f);
+    EXPECT_NEAR(GameVar::Camera->Limit.xMax(), 2.2f, 1e-5f);
+    EXPECT_NEAR(GameVar::Camera->Limit.xMin(), 0.0f, 1e-5f);
+
+    Run("goNextStage('up');");  // changes nothing
+    EXPECT_NEAR(GameVar::Camera->Limit.xMax(), 2.2f, 1e-5f);
+}
+
+TEST_F(StageHostTest, SetStageChrBringsTheWavesInAndCountsWhatIsLeft) {
+    using Core::Stage::StageChrStatus;
+    GameVar::StageChrPos = {
+        {StageChrStatus{"c001", std::string("smoke"), {}}, StageChrStatus{"c001", std::nullopt, {}},
+         StageChrStatus{"c001", std::string("smoke"), {}}, StageChrStatus{"c001", std::string("fire"), {}}},
+        {StageChrStatus{"c001", std::nullopt, {1, 0, 0}}},
+        {StageChrStatus{"c001", std::nullopt, {2, 0, 0}}},
+    };
+    ScriptEvent& h = Host(
+        "function f(){ a = setStageChr(); setVar('a', a); b = setStageChr(true); setVar('b', b); "
+        "c = setStageChr(); setVar('c', c); d = setStageChr(); setVar('d', d); }");
+    h.Script()->Exec("f");
+    EXPECT_EQ(Var(h, "a"), "2");
+    EXPECT_EQ(Var(h, "b"), "1");
+    EXPECT_EQ(Var(h, "c"), "0");
+    EXPECT_EQ(Var(h, "d"), "-1");
+    ASSERT_EQ(born.size(), 3u);
+    EXPECT_FLOAT_EQ(born[0].delay, 0.0f);
+    EXPECT_FLOAT_EQ(born[1].delay, 0.3f);
+    EXPECT_FLOAT_EQ(born[2].delay, 0.6f);
+    EXPECT_EQ(born[2].what, "fire c001");
+    EXPECT_EQ(built.size(), 3u);  // one in the first wave, one in each other
+    EXPECT_EQ(GameVar::Chrs.size(), 3u);
+    EXPECT_EQ(GameVar::StageChrPosIndex, 3);
+}
+
+TEST_F(StageHostTest, SetStageChrWithFalseSkipsAWaveAndAnswersNoValue) {
+    GameVar::StageChrPos = {{}, {}, {}};
+    ScriptEvent& h = Host("function f(){ a = setStageChr(false); setVar('a', a); b = setStageChr(); setVar('b', b); }");
+    h.Script()->Exec("f");
+    EXPECT_EQ(Var(h, "a"), "undefined");
+    EXPECT_EQ(Var(h, "b"), "1");  // the second wave came in; one is left
+    EXPECT_EQ(GameVar::StageChrPosIndex, 2);
+}
+
+TEST_F(StageHostTest, EffFormsAndDirections) {
+    struct Made {
+        std::string parent;
+        Engine::Vector3 pos;
+        float d;
+        bool parented;
+    };
+    std::vector<Made> made;
+    ActionServices::_CreateEffect = [&](const X2D::Eff::EffectStatus&, Engine::SceneObject* parent,
+                                        Engine::Vector2 dir) { made.push_back({parent->Name(), {}, dir.x, true}); };
+    ScriptServices::_EffectAt = [&](const X2D::Eff::EffectStatus&, Engine::Vector3 pos, Engine::Vector2 dir,
+                                    bool parented) { made.push_back({"", pos, dir.x, parented}); };
+    Engine::SceneObject::Create("boss");
+    const auto parts = DataManager::GetEffectStatus("fire_dash")->size();
+    ASSERT_GT(parts, 0u);
+
+    Run("eff('fire_dash', 'boss', 'L', 'ignored');");
+    ASSERT_EQ(made.size(), parts);
+    EXPECT_EQ(made[0].parent, "boss");
+    EXPECT_FLOAT_EQ(made[0].d, -1);
+
+    made.clear();
+    Run("eff('fire_dash', '1.5', 2, -3, 'R');");
+    ASSERT_EQ(made.size(), parts);
+    EXPECT_FLOAT_EQ(made[0].pos.x, 1.5f);
+    EXPECT_FLOAT_EQ(made[0].pos.z, -3);
+    EXPECT_FLOAT_EQ(made[0].d, 1);
+    EXPECT_TRUE(made[0].parented);
+
+    made.clear();
+    Run("eff('fire_dash', 0, 0, 0, 'R', false);");
+    ASSERT_EQ(made.size(), parts);
+    EXPECT_FALSE(made[0].parented);
+
+    made.clear();
+    ExpectFails("eff('fire_dash', 0, 0, 0, 'up');", "eff.Dir up unknown type!");
+    ExpectFails("eff('fire_dash', 'boss', 'l');", "eff.Dir l unknown type!");
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(StageHostTest, ThrowArgumentForms) {
+    auto record = std::make_shared<Core::Stage::StageItem::ThrowObjectStatus>();
+    record->Vec = {0.25f, 0.5f};
+    DataManager::_ThrowObjectDB["star"] = record;
+    struct Thrown {
+        Engine::Vector3 pos;
+        Engine::Vector2 vec;
+        std::string thrower;
+    };
+    std::vector<Thrown> thrown;
+    ActionServices::_ThrowFromPos = [&](const ActionServices::ThrowRecord& r, Engine::Vector3 pos, Engine::Vector2 vec,
+                                        const ActionServices::ChrPtr& actor) {
+        EXPECT_EQ(r, record);
+        thrown.push_back({pos, vec, actor ? actor->Name : "-"});
+    };
+    AddFakeChr("ninja");
+    Run("throw('star', 1, 2, 3); throw('star', 1, 2, 3, -1, 0.1); throw('star', 1, 2, 3, -1, 0.1, 'ninja');");
+    ASSERT_EQ(thrown.size(), 3u);
+    EXPECT_FLOAT_EQ(thrown[0].vec.x, 0.25f);
+    EXPECT_FLOAT_EQ(thrown[0].pos.z, 3);
+    EXPECT_FLOAT_EQ(thrown[1].vec.x, -1);
+    EXPECT_FLOAT_EQ(thrown[1].vec.y, 0.1f);
+    EXPECT_EQ(thrown[1].thrower, "-");
+    EXPECT_EQ(thrown[2].thrower, "ninja");
+    ExpectFails("throw('star', 1, 2, 3, -1);", "throw: 5 arguments");
+    EXPECT_EQ(thrown.size(), 3u);
+}
+
+TEST_F(StageHostTest, CharacterCommands) {
+    auto chr = AddFakeChr("hero");
+    Run("chrDir('hero', 'L'); chrDir('hero', 'R'); warpChr('hero', true, 1, 2, 3); phyChr('hero', 1, 0, 0, 2, 0.5); "
+        "anim('chr', 'hero', 'walk', 'TRUE'); anim('chr', 'nobody', 'walk'); anim('bogus', 'x', 'y');");
+    EXPECT_EQ(chr->calls, (std::vector<std::string>{"dir 1", "dir -1", "warp global 1.000000 2.000000 3.000000",
+                                                     "phy 1.000000 2.000000 0.500000", "anim walk 1.000000 now"}));
+    ExpectFails("chrDir('hero', 'up');", "chrDir dir = up unknown!");
+    ExpectFails("removeChr('nobody');", "no character nobody");
+    Run("removeChr('hero');");
+    EXPECT_TRUE(GameVar::Chrs.empty());
+}
+
+TEST_F(StageHostTest, DefeatAllEnemyDefeatsLivingEnemiesAndClearsTheProjectiles) {
+    std::vector<std::string> defeated;
+    ScriptServices::_Defeat = [&](Chraracter::Chr& c, bool eff, bool sound) {
+        EXPECT_FALSE(eff);
+        EXPECT_FALSE(sound);
+        defeated.push_back(c.Name);
+        c.IsAlive = false;
+    };
+    AddFakeChr("e1");
+    AddFakeChr("p", Chraracter::ChrStatus::GROUP_PLAYER);
+    AddFakeChr("dead")->IsAlive = false;
+    AddFakeChr("e2");
+    auto* star = Engine::SceneObject::Create("star");
+    GameVar::Throws.push_back(star->AddComponent<FakeThrow>());
+    Run("defeat_all_enemy();");
+    EXPECT_EQ(defeated, (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_TRUE(GameVar::Throws.empty());
+    EXPECT_TRUE(star->IsDestroyed());
+}
+
+TEST_F(StageHostTest, SetExpLvUpFillsTheCounterToTheNextLevel) {
+    GameVar::Player = std::make_shared<Chraracter::Player>(nullptr, "player",
+                                                           std::make_shared<Chraracter::ChrStatus>("p"), Engine::Vector3{});
+    GameVar::Player->Status->Exp = 500;
+    GameVar::Player->Status->NextExp = 10000;
+    DataManager::StageIndex.emplace(3, 0, 1000);
+    GameVar::DmgCount = 0;
+    GameVar::GetExp = 100;
+    Run("setExpLvUp();");
+    EXPECT_EQ(GameVar::GetExp + 3000 + 500, 10000);
+
+    GameVar::GetExp = 9000;  // already there
+    Run("setExpLvUp();");
+    EXPECT_EQ(GameVar::GetExp, 9000);
+
+    GameVar::DmgCount = 1;  // no bonus after damage
+    GameVar::GetExp = 0;
+    Run("setExpLvUp();");
+    EXPECT_EQ(GameVar::GetExp, 9500);
+}
+
+TEST_F(StageHostTest, AddEventNumbersTheNewArea) {
+    GameVar::StageEvents.resize(3);
+    for (int i = 0; i < 3; ++i) GameVar::StageEvents[static_cast<size_t>(i)].Id = i;
+    Run("addEvent('boss_area', 1, 0, 0.5, 0.2);");
+    ASSERT_EQ(GameVar::StageEvents.size(), 4u);
+    EXPECT_EQ(GameVar::StageEvents[3].Id, 3);
+    EXPECT_EQ(GameVar::StageEvents[3].Key, "boss_area");
+    EXPECT_FALSE(GameVar::StageEvents[3].IsRemove);
+    EXPECT_FLOAT_EQ(GameVar::StageEvents[3].Rect.width, 0.5f);
+}
+
+TEST_F(StageHostTest, EquipTakesOffByTypeAndRebuildsTheFighter) {
+    auto chr = AddFakeChr("hero");
+    auto sword = std::make_shared<Chraracter::Item::EquipItem>();
+    sword->Type = 0;
+    DataManager::_EquipItemDB["sword"] = sword;
+    int rebuilt = 0;
+    ScriptServices::_AfterEquip = [&](Chraracter::Chr&) { ++rebuilt; };
+    Run("equip('hero', 'weapon', 'sword');");
+    EXPECT_EQ(chr->Status->Equips.size(), 1u);
+    Run("equip('hero', 'weapon', 'sword');");  // worn: taken off
+    EXPECT_TRUE(chr->Status->Equips.empty());
+    Run("equip('hero', 'weapon', 'sword'); equip('hero', 'weapon', '');");
+    EXPECT_TRUE(chr->Status->Equips.empty());
+    EXPECT_EQ(rebuilt, 4);
+    ExpectFails("equip('hero', 'hat', '');", "EquipItem.GetType hat unknown.");
+}
+
+TEST_F(StageHostTest, LoadModelPlacesTagsAndParents) {
+    Run("loadModel('gui/black_mask', 'm1', 1, 2, 3, 'root', 'R'); loadModel('gui/black_mask', 'm2', 0, 0, 0, 'm1', 'L');"
+        "setPos('m2', 1, 0, 0, false); setPos('m2', 1, 0, 0, false);");
+    auto* m1 = Engine::SceneObject::Find("m1");
+    auto* m2 = Engine::SceneObject::Find("m2");
+    ASSERT_TRUE(m1 && m2);
+    EXPECT_EQ(m1->transform().Parent(), &GameVar::Root->transform());
+    EXPECT_EQ(m2->transform().Parent(), &m1->transform());
+    EXPECT_FLOAT_EQ(m1->transform().LocalScale().x, -1);
+    EXPECT_FLOAT_EQ(m2->transform().LocalScale().x, 1);
+    EXPECT_FLOAT_EQ(m1->transform().LocalPosition().z, 3);
+    EXPECT_FLOAT_EQ(m2->transform().LocalPosition().x, 2);
+    EXPECT_EQ(m1->Tag(), "StageObjSc");
+    ScriptEvent& h = Run("x = get_pos_x('m2'); z = get_pos_z('m1'); setVar('x', x); setVar('z', z);");
+    EXPECT_EQ(Var(h, "x"), "2");
+    EXPECT_EQ(Var(h, "z"), "-3");
+}
+
+// ---------------------------------------------------------------- "addBehaviour"
+
+class RecordingBehaviour : public BehaviourBase {
+public:
+    static inline std::vector<Lib::Script::Object> lastArgs;
+    void Init(Args args) override { lastArgs.assign(args.begin(), args.end()); }
+};
+class PlainComponent : public Engine::Component {};
+
+TEST_F(StageHostTest, AddBehaviourCreatesOnlyRegisteredScriptClasses) {
+    Core::ScriptBehaviours::Register<RecordingBehaviour>("TestTutorial");
+    Engine::ComponentRegistry::Register<PlainComponent>("TestPlain");
+    Run("addBehaviour('TestTutorial', 1, 'two', true);");
+    auto* obj = Engine::SceneObject::Find("TestTutorial");
+    ASSERT_NE(obj, nullptr);
+    EXPECT_NE(obj->GetComponent<RecordingBehaviour>(), nullptr);
+    ASSERT_EQ(RecordingBehaviour::lastArgs.size(), 4u);
+    EXPECT_EQ(RecordingBehaviour::lastArgs[0].AsText(), "TestTutorial");
+    EXPECT_EQ(RecordingBehaviour::lastArgs[2].AsText(), "two");
+    ExpectFails("addBehaviour('TestPlain');", "no script behaviour TestPlain");
+    ExpectFails("addBehaviour('SoundController');", "no script behaviour SoundController");
+    EXPECT_EQ(Engine::SceneObject::Find("TestPlain"), nullptr);
+}
+
+}  // namespace
