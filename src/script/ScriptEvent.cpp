@@ -51,6 +51,7 @@ using Lib::Script::Exec::Scripter;
 
 ScriptEvent::Scripter* ScriptEvent::s_CurrentScript = nullptr;
 ScriptEvent* ScriptEvent::s_CurrentHost = nullptr;
+std::unique_ptr<ScriptEvent> ScriptEvent::s_LoaderHost;
 
 // What the countdown and the other later answers hold of the host: cut when the host goes.
 struct ScriptEvent::Link : TimerBehaviour::ScriptHost {
@@ -210,6 +211,25 @@ ScriptEvent::ScriptEvent(const std::string& script_key, std::shared_ptr<VarTable
 
 ScriptEvent::~ScriptEvent() { Dispose(); }
 
+std::unique_ptr<ScriptEvent> ScriptEvent::ForStage(const std::string& script_key) {
+    const auto& handOver = DataManager::Stage2StageData;
+    std::shared_ptr<VarTable> vars = handOver && handOver->IsEnabled ? handOver->Vars : nullptr;
+    return std::make_unique<ScriptEvent>(script_key, std::move(vars));
+}
+
+std::unique_ptr<ScriptEvent> ScriptEvent::ForMap(const std::string& script_key) {
+    if (!DataManager::Vars) throw GameException("script " + script_key + ": no game variables");
+    return std::make_unique<ScriptEvent>(script_key, DataManager::Vars);
+}
+
+ScriptEvent& ScriptEvent::ForLoaderStep(const std::string& script_key) {
+    // Kept for the scene it was built in; the one of the previous scene goes only now, after the
+    // new host has become current.
+    auto host = std::make_unique<ScriptEvent>(script_key, nullptr);
+    s_LoaderHost = std::move(host);
+    return *s_LoaderHost;
+}
+
 void ScriptEvent::Dispose() {
     if (_Link) {
         _Link->host = nullptr;
@@ -258,6 +278,12 @@ void ScriptEvent::InstallSeams() {
         }
         return true;
     };
+}
+
+void ScriptEvent::_ResetStatics() {
+    s_LoaderHost.reset();
+    s_CurrentScript = nullptr;
+    s_CurrentHost = nullptr;
 }
 
 void ScriptEvent::_Answer(const Object& value) {

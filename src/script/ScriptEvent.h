@@ -35,6 +35,13 @@ public:
     ScriptEvent(const ScriptEvent&) = delete;
     ScriptEvent& operator=(const ScriptEvent&) = delete;
 
+    // The hosts the game builds. The stage's works on the table carried over from the previous
+    // stage when the hand-over is enabled, else on a copy; the world map's on DataManager::Vars
+    // itself; the loader step's on a copy, kept here until the next loader step replaces it.
+    static std::unique_ptr<ScriptEvent> ForStage(const std::string& script_key);
+    static std::unique_ptr<ScriptEvent> ForMap(const std::string& script_key);
+    static ScriptEvent& ForLoaderStep(const std::string& script_key);
+
     void Call(const std::string& methodName, std::span<const Object> args) override;
     void Dispose();
 
@@ -59,6 +66,8 @@ public:
 
     // Installs the host's entries into the scene state and the commands.
     static void InstallSeams();
+    // Drops the loader step's host and the current script (test fixtures).
+    static void _ResetStatics();
 
     // The host's function names, and whether a name is one of them (exact, case-sensitive).
     static const std::vector<std::string>& FunctionNames();
@@ -184,6 +193,7 @@ private:
     int _PendingEnemyKilled = 0;
 
     static Scripter* s_CurrentScript;
+    static std::unique_ptr<ScriptEvent> s_LoaderHost;
     static ScriptEvent* s_CurrentHost;
 };
 

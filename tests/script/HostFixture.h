@@ -57,6 +57,7 @@ protected:
         Core::Actions::ActionServices::_Reset();
         X2D::XGUI::GUIController::InstallSceneSeams();
         ScriptEvent::InstallSeams();
+        ScriptEvent::_ResetStatics();
         Sound::SoundController::Reset();
         Sound::SoundController::Init();
         scene = Engine::SceneObject::Create("scene")->AddComponent<SceneComponent>();
@@ -64,6 +65,7 @@ protected:
     }
     void TearDown() override {
         hosts.clear();
+        ScriptEvent::_ResetStatics();
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
         Core::GameVar::_OnEnemyKilled = nullptr;

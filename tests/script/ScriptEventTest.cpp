@@ -67,6 +67,43 @@ TEST_F(ScriptEventTest, ABrokenOrMissingScriptFailsWithItsCauseAndLeavesThePrevi
     EXPECT_EQ(ScriptEvent::CurrentScript(), ok.Script());
 }
 
+TEST_F(ScriptEventTest, TheBuildersHandInTheirTables) {
+    PutScript("s", "function f(){ setVar('v', 1); }");
+    DataManager::Stage2StageData->Disabled();
+    auto stage = ScriptEvent::ForStage("s");
+    EXPECT_NE(stage->Vars(), DataManager::Vars);  // a copy
+    auto carried = std::make_shared<ScriptEvent::VarTable>(10);
+    DataManager::Stage2StageData->Enabled(10, 2, carried);
+    auto next = ScriptEvent::ForStage("s");
+    EXPECT_EQ(next->Vars(), carried);
+    auto map = ScriptEvent::ForMap("s");
+    EXPECT_EQ(map->Vars(), DataManager::Vars);
+    EXPECT_EQ(ScriptEvent::CurrentScript(), map->Script());
+
+    // The loader's host stays alive, and current until a later host replaces it.
+    ScriptEvent& loader = ScriptEvent::ForLoaderStep("s");
+    EXPECT_EQ(ScriptEvent::CurrentScript(), loader.Script());
+    auto scene = ScriptEvent::ForStage("s");
+    EXPECT_EQ(ScriptEvent::CurrentScript(), scene->Script());
+    loader.Script()->Exec("f");
+    EXPECT_EQ(Var(loader, "v"), "1");
+    ScriptEvent::ForLoaderStep("s");  // the next scene's: the old one goes, the new one is current
+    EXPECT_NE(ScriptEvent::CurrentScript(), scene->Script());
+}
+
+TEST_F(ScriptEventTest, ScriptCallActionsStartFunctionsOfTheCurrentScriptUnlessOneIsCurrent) {
+    ScriptEvent& h = Host("function g(a){ setVar('g', a); } function w(){ sleep(1); }");
+    const std::vector<std::string> args{"first"};
+    ASSERT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+    EXPECT_EQ(Var(h, "g"), "first");
+    h.Script()->Exec("w");
+    const std::vector<std::string> later{"second"};
+    EXPECT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &later));
+    EXPECT_EQ(Var(h, "g"), "first");  // dropped while a function is current
+    h.Dispose();
+    EXPECT_FALSE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+}
+
 TEST_F(ScriptEventTest, EveryHostAnswersItsOwnInterpreter) {
     ScriptEvent& a = Host("function f(){ p = get_platform(); setVar('p', p); }");
     ScriptEvent& b = Host("function f(){ }");
