@@ -8,6 +8,7 @@
 #include "script/HostFixture.h"
 #include "script/ScriptBehaviours.h"
 #include "stage/EffectStatus.h"
+#include "stage/StageController.h"
 #include "stage/ThrowObject.h"
 #include "stage/ThrowObjectStatus.h"
 #include "stage/fighters/Player.h"
@@ -326,6 +327,26 @@ TEST_F(StageHostTest, AddBehaviourCreatesOnlyRegisteredScriptClasses) {
     ExpectFails("addBehaviour('TestPlain');", "no script behaviour TestPlain");
     ExpectFails("addBehaviour('SoundController');", "no script behaviour SoundController");
     EXPECT_EQ(Engine::SceneObject::Find("TestPlain"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageHostTest, SetStageColorAtOnceOrBlended) {
+    GameVar::Stage = std::make_shared<Core::Stage::StageController>();
+    Run("setStageColor(1, 0, 0, 0);");
+    EXPECT_FLOAT_EQ(GameVar::Stage->Color.g, 0);
+    Run("setStageColor(0, 0, 1, 2);");
+    EXPECT_FLOAT_EQ(GameVar::Stage->Color.b, 0);  // not yet
+    StepSeconds(2.5f);
+    EXPECT_NEAR(GameVar::Stage->Color.b, 1, 1e-4f);
+    EXPECT_NEAR(GameVar::Stage->Color.r, 0, 1e-4f);
+}
+
+TEST_F(StageHostTest, ResourcePathsFromScriptsStayInsideTheContent) {
+    ExpectFails("loadModel('../../../etc/passwd', 'm', 0, 0, 0);", "bad resource path");
+    ExpectFails("addGUI('k', '../../../etc/passwd', 0, 0, 1);", "bad resource path");
 }
 
 }  // namespace
