@@ -13,6 +13,7 @@
 #include "EngineDemo.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
+#include "gamedata/PreLoadDataCreater.h"
 
 namespace {
 
@@ -26,13 +27,14 @@ const char* USAGE =
     "  --content DIR         resource root (default: the installed content folder)\n"
     "  --data-dir DIR        where saves go (default: the platform's data folder)\n"
     "  --seed N              seed of the random source\n"
+    "  --write-preload KEY   write content/data/preload/KEY.txt from stage KEY's script, then exit\n"
     "  --help                this text\n";
 
 struct Args {
     bool headless = false;
     long frames = -1;
     float fixedStep = 0;
-    std::string touches, screenshot, content = TESS_CONTENT_DIR, dataDir;
+    std::string touches, screenshot, content = TESS_CONTENT_DIR, dataDir, writePreload;
     long screenshotFrame = -1;
     unsigned seed = 0;
 };
@@ -81,6 +83,9 @@ bool Parse(int argc, char** argv, Args& a) {
         } else if (f == "--data-dir") {
             if (!value(v)) return false;
             a.dataDir = v;
+        } else if (f == "--write-preload") {
+            if (!value(v) || v.empty()) return false;
+            a.writePreload = v;
         } else if (f == "--seed") {
             if (!value(v) || !ParseNumber(v, a.seed)) return false;
         } else {
@@ -100,6 +105,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine::RuntimeOptions opt;
+    if (!args.writePreload.empty()) {
+        // Content tool: no window, no sound; the list goes into the content folder.
+        opt.contentRoot = args.content;
+        opt.dataDir = args.dataDir;
+        Engine::Runtime::Init(opt);
+        bool ok = Core::PreLoadDataCreater::WritePreloadList(args.writePreload, args.content);
+        Engine::Runtime::Shutdown();
+        return ok ? 0 : 1;
+    }
     opt.video = args.headless ? Engine::Backend::Software : Engine::Backend::Window;
     opt.audio = !args.headless;
     opt.realHttp = true;

@@ -33,6 +33,13 @@ void ActionHelper::ShowGetGold() {
     if (ActionServices::_SetGUIText) ActionServices::_SetGUIText("get_gold_txt", std::to_string(GameVar::GetGold));
 }
 
+std::string ActionHelper::Prefixed(const char* prefix, long long n) {
+    // Appending (not prefix + to_string) keeps g++ 12 release builds free of a false -Wrestrict.
+    std::string text = prefix;
+    text += std::to_string(n);
+    return text;
+}
+
 void ActionHelper::TextEffect(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color) {
     if (ActionServices::_TextEffect) ActionServices::_TextEffect(text, pos, scale, color);
 }

@@ -28,6 +28,8 @@ public:
 
     // Shows the stage's gold on the HUD counter ("get_gold_txt", "get_gold_ico").
     static void ShowGetGold();
+    // prefix followed by n in decimal ("+" 12 -> "+12").
+    static std::string Prefixed(const char* prefix, long long n);
     static void TextEffect(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color);
 };
 

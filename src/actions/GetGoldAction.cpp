@@ -19,7 +19,7 @@ GetGoldAction::GetGoldAction(int min, int max)
 void GetGoldAction::Exec(IActionSender* sender) {
     const int amount = Engine::Random::Range(_Min, _Max);
     GameVar::GetGold = DataParse::SaturateToInt(static_cast<long long>(GameVar::GetGold) + amount);
-    if (sender) ActionHelper::TextEffect("+" + std::to_string(amount), sender->GetPosition(), 1, {1, 1, 0, 1});
+    if (sender) ActionHelper::TextEffect(ActionHelper::Prefixed("+", amount), sender->GetPosition(), 1, {1, 1, 0, 1});
     ActionHelper::ShowGetGold();
 }
 

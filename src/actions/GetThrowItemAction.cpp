@@ -1,5 +1,6 @@
 #include "actions/GetThrowItemAction.h"
 
+#include "actions/ActionHelper.h"
 #include "actions/ActionServices.h"
 #include "framework/GameVar.h"
 
@@ -11,7 +12,7 @@ void GetThrowItemAction::Exec(IActionSender* /*sender*/) {
     if (count < -2147483647LL) count = -2147483647LL;
     GameVar::ThrowItemCount = static_cast<int>(count);
     if (ActionServices::_SetGUIText)
-        ActionServices::_SetGUIText("throw_item_count", "x" + std::to_string(GameVar::ThrowItemCount));
+        ActionServices::_SetGUIText("throw_item_count", ActionHelper::Prefixed("x", GameVar::ThrowItemCount));
 }
 
 }  // namespace Core::Actions

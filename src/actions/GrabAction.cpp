@@ -21,10 +21,10 @@ struct GrabRun {
     std::weak_ptr<Chraracter::Chr> Grabber;
     std::weak_ptr<void> Alive;
 
-    IActionSender* Sender() const {
+    // The grabber while it is still in the scene, else none.
+    std::shared_ptr<Chraracter::Chr> Sender() const {
         if (Alive.expired()) return nullptr;
-        auto chr = Grabber.lock();
-        return chr ? chr.get() : nullptr;
+        return Grabber.lock();
     }
 };
 
@@ -79,7 +79,14 @@ void GrabAction::Exec(IActionSender* sender) {
     for (size_t i = 0; i < _Actions.size(); ++i) {
         auto group_run = std::make_shared<GrabGroup>(GrabGroup{_Actions[i], run});
         GameVar::Timer->Add(std::make_shared<TimerActions::DelegateTimerAction>(
-            [group_run](const FuncArgs&) { ExecAll(group_run->Actions, group_run->Run->Sender()); }, 0.1f,
+            [group_run](const FuncArgs&) {
+                // Asked anew for every command: one of them may end the grabber.
+                for (const auto& action : group_run->Actions) {
+                    auto grabber = group_run->Run->Sender();
+                    action->Exec(grabber.get());
+                }
+            },
+            0.1f,
             FuncArgs::Empty(), _DelayTimes[i]));
     }
 }

@@ -20,11 +20,11 @@ void StatusAction::Exec(IActionSender* sender) {
     st.HP = DataParse::SaturateToInt(static_cast<long long>(st.HP) + a);
     st.MP += static_cast<float>(b);
     const Engine::Vector3 pos = sender->GetPosition();
-    if (a != 0) ActionHelper::TextEffect("+" + std::to_string(a), pos, 1, {0, 1, 0, 1});
+    if (a != 0) ActionHelper::TextEffect(ActionHelper::Prefixed("+", a), pos, 1, {0, 1, 0, 1});
     if (b != 0) {
         Engine::Vector3 at = pos;
         if (a != 0) at.y += 0.02f;
-        ActionHelper::TextEffect("+" + std::to_string(b), at, 1, {0, 0, 1, 1});
+        ActionHelper::TextEffect(ActionHelper::Prefixed("+", b), at, 1, {0, 0, 1, 1});
     }
     if (st.HP > st.HPMax) st.HP = st.HPMax;
     if (st.MP > static_cast<float>(st.MPMax)) st.MP = static_cast<float>(st.MPMax);

@@ -22,7 +22,8 @@ int GroupOf(const Chraracter::Chr& chr) { return chr.Status ? chr.Status->Group 
 float Jitter(float size) { return Engine::Random::Range(-size, size); }
 
 void ThrowCoins(Chraracter::Chr& robbed, Chraracter::Chr& thief, int n) {
-    if (!GameVar::Root) return;
+    // A coin leaves the scene only through its flight.
+    if (!GameVar::Root || !ActionServices::_Follow) return;
     const float half = (robbed.Status ? robbed.Status->Rect.height : 0) * 0.5f;
     auto model = robbed.GetDisplayObject();
     const Engine::Vector3 p = robbed.GetPosition();
@@ -43,7 +44,7 @@ void ThrowCoins(Chraracter::Chr& robbed, Chraracter::Chr& thief, int n) {
         const float rot = Engine::Random::Range(-5000.0f, 5000.0f);
         const float time = Engine::Random::Range(0.3f, 0.6f);
         const Engine::Vector3 offset(Jitter(0.01f), half + Jitter(0.01f), Jitter(0.01f));
-        if (ActionServices::_Follow) ActionServices::_Follow(coin, target.Get(), vecY, 0.04f, rot, time, 1, offset);
+        ActionServices::_Follow(coin, target.Get(), vecY, 0.04f, rot, time, 1, offset);
     }
 }
 
@@ -67,7 +68,7 @@ void StealAction::Exec(IActionSender* sender) {
         if (!(std::fabs(p.z - pos.z) <= _ZRange)) continue;
         if (!ActionHelper::Overlaps(chr->GetRect(), rect)) continue;
         const int n = Engine::Random::Range(_Min, _Max);
-        ActionHelper::TextEffect("G" + std::to_string(-static_cast<long long>(n)),
+        ActionHelper::TextEffect(ActionHelper::Prefixed("G", -static_cast<long long>(n)),
                                  {p.x, p.z + p.y, chr->localPosition.z}, 1, {1, 0, 1, 1});
         long long gold = static_cast<long long>(GameVar::GetGold) + (byPlayer ? n : -static_cast<long long>(n));
         if (gold < 0) gold = 0;

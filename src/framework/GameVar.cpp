@@ -10,6 +10,7 @@
 #include "framework/CameraManager.h"
 #include "framework/TimeManager.h"
 #include "framework/XLayer.h"
+#include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
@@ -61,8 +62,12 @@ std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel = [](Chraracter::
     if (chr.Status) DataManager::GameLevel.Set(*chr.Status);
 };
 std::function<void()> GameVar::_OnEnemyKilled;
-std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController;
-std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController;
+std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController = [] {
+    return std::make_shared<X2D::XGUI::GUIController>();
+};
+std::function<void(X2D::XGUI::GUIController&)> GameVar::_DisposeGUIController = [](X2D::XGUI::GUIController& gui) {
+    gui.Dispose();
+};
 
 void GameVar::SetScrollSpeed(float value) {
     _ScrollSpeed = value;

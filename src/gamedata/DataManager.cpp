@@ -51,7 +51,7 @@ std::function<std::optional<std::string>()> DataManager::_RunningStageOnMap;
 std::function<void()> DataManager::_ShowClearStage;
 
 std::unordered_map<std::string, std::string> DataManager::_MsgDB;
-std::unordered_map<std::string, std::string> DataManager::_SysDB;
+DataManager::SysTable DataManager::_SysDB;
 std::unordered_map<std::string, std::shared_ptr<ChrStatus>> DataManager::_ChrStatusDB;
 std::unordered_map<std::string, Stage::StageStatus> DataManager::_StageStatusDB;
 std::unordered_map<std::string, Map::MapStatus> DataManager::_MapStatusDB;
@@ -125,10 +125,6 @@ void DataManager::Init() {
     StageRange = std::make_shared<StageRangeController>();
 }
 
-void DataManager::_LoadSysData() {
-    // The system file ("sys.dat") reader comes with the save files; a first start has none.
-}
-
 void DataManager::Reset() {
     _ChrStatusDB.clear();
     _StageStatusDB.clear();
@@ -158,6 +154,7 @@ void DataManager::_ResetStatics() {
     GameLevel = GameLevelStatus{};
     Achievements.reset();
     TotalPlayTime = 0;
+    _PlayTimeCounted = 0;
     MaxComboCount = 0;
     PriceRate = 1.0f;
     LevelUpCountRate = 1;
@@ -208,13 +205,23 @@ int DataManager::GetStarGoldPrice() {
 }
 
 std::optional<std::string> DataManager::GetSysDB(const std::string& key) {
-    auto it = _SysDB.find(key);
-    if (it != _SysDB.end()) return it->second;
+    if (auto* val = _FindSysDB(key)) return *val;
     Engine::Log::Warning(key);
     return std::nullopt;
 }
 
-void DataManager::SetSysDB(const std::string& key, const std::string& val) { _SysDB[key] = val; }
+void DataManager::SetSysDB(const std::string& key, const std::string& val) {
+    if (auto* old = _FindSysDB(key))
+        *old = val;
+    else
+        _SysDB.emplace_back(key, val);
+}
+
+std::string* DataManager::_FindSysDB(const std::string& key) {
+    for (auto& [k, v] : _SysDB)
+        if (k == key) return &v;
+    return nullptr;
+}
 
 // ---- messages
 

@@ -36,7 +36,8 @@ namespace Core {
 // The one holder of the game's global state and of the design-data readers and caches.
 class DataManager {
 public:
-    using VarTable = Lib::Collections::StaticHash<std::string, std::string>;
+    // A variable without a value (no "val" in the file) is held as nullopt.
+    using VarTable = Lib::Collections::StaticHash<std::string, std::optional<std::string>>;
     using StepList = std::vector<std::string>;
     using EffectList = std::vector<X2D::Eff::EffectStatus>;
     using AIList = std::vector<std::shared_ptr<Chraracter::AI::AIElement>>;
@@ -93,6 +94,41 @@ public:
     static std::shared_ptr<Chraracter::AI::AIElement> _GetAI(pugi::xml_node element);
     static std::shared_ptr<Chraracter::AI::AIElement> GetAI(const std::string& data);
 
+    // ---- save slots and the system file
+    static std::string GetSavePath(int slot);
+    static std::string _GetSysDataPath();
+    // The key bytes of every stored file: the account string as UTF-8.
+    static std::string GetCryptoKey();
+    static bool IsSaveSlot(int slot);
+    // Writes slot SaveSlot, then always the system file; true when the slot was written.
+    static bool SaveGame();
+    // Adds the play time since the previous write and writes the system file.
+    static bool _SaveSysData();
+    // The deciphered document of a slot, or null (logged as a warning).
+    static std::shared_ptr<pugi::xml_document> LoadSaveXml(int slot);
+    // Loads slot SaveSlot; on any failure only PlayerData is touched (reset) and false is returned.
+    static bool LoadGame();
+    // Replaces Vars by the element's children (name = variable, "val" = value); all or nothing.
+    static void LoadVars(pugi::xml_node element);
+
+    // Stored files (slots, system file, notice file): indented XML without declaration, UTF-8,
+    // enciphered whole under GetCryptoKey, no header.
+    static std::string _EncodeStored(const pugi::xml_document& doc);
+    // Deciphers and parses; raises on anything that is not an XML document with a root element.
+    static std::shared_ptr<pugi::xml_document> _DecodeStored(std::string bytes, const std::string& source);
+    static std::shared_ptr<pugi::xml_document> _ReadStored(const std::string& path);
+    // Replaces the file whole or leaves it as it was; false (logged) when not written.
+    static bool _WriteStored(const std::string& path, const pugi::xml_document& doc);
+    // The slot and system layouts.
+    static void _WriteSaveXml(pugi::xml_document& doc);
+    static void _WriteSysXml(pugi::xml_document& doc);
+    // Readers of a deciphered root; they raise on bad content. The slot reader changes nothing
+    // unless the whole root reads; the system reader keeps what it read before an error.
+    static void _LoadGameXml(pugi::xml_node root);
+    static void _LoadSysXml(pugi::xml_node root);
+    // Whole seconds of game time already added to TotalPlayTime in this run.
+    static unsigned long long _PlayTimeCounted;
+
     // ---- the action factory
     static std::shared_ptr<Actions::IAction> _GetAction(pugi::xml_node node);
     static void RegisterAction(const std::string& name, ActionBuilder builder);
@@ -110,7 +146,10 @@ public:
     static void _AddMsgDB(const std::string& path);
 
     static std::unordered_map<std::string, std::string> _MsgDB;
-    static std::unordered_map<std::string, std::string> _SysDB;
+    // The system table keeps its entries in the order they were added: that is the stored order.
+    using SysTable = std::vector<std::pair<std::string, std::string>>;
+    static SysTable _SysDB;
+    static std::string* _FindSysDB(const std::string& key);
     static std::unordered_map<std::string, std::shared_ptr<Chraracter::ChrStatus>> _ChrStatusDB;
     static std::unordered_map<std::string, Stage::StageStatus> _StageStatusDB;
     static std::unordered_map<std::string, Map::MapStatus> _MapStatusDB;

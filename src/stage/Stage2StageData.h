@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/StaticHash.h"
@@ -9,7 +10,7 @@ namespace Core::Stage {
 // What one stage hands to the next: the player's points and the stage script's variables.
 class Stage2StageData {
 public:
-    using VarTable = Lib::Collections::StaticHash<std::string, std::string>;
+    using VarTable = Lib::Collections::StaticHash<std::string, std::optional<std::string>>;
 
     bool IsEnabled = false;
     int PlayerHP = 0;

@@ -23,6 +23,19 @@
 #include "stage/fighters/Player.h"
 #include "support/TestFixture.h"
 
+// The pieces joined; numbers as std::to_string writes them. (Appending keeps g++ 12 release
+// builds free of a false -Wrestrict on "literal" + std::to_string(...).)
+inline void CatOne(std::string& out, const std::string& piece) { out += piece; }
+inline void CatOne(std::string& out, const char* piece) { out += piece; }
+template <class N>
+inline void CatOne(std::string& out, N n) { out += std::to_string(n); }
+template <class... T>
+std::string Cat(const T&... pieces) {
+    std::string out;
+    (CatOne(out, pieces), ...);
+    return out;
+}
+
 // What a fake owner was asked to do, in order.
 struct SenderLog {
     std::vector<std::string> calls;
@@ -45,14 +58,13 @@ public:
     SenderLog log;
 
     void StartAnimation(const std::string& key, float scale, bool is_now) override {
-        log.calls.push_back("anim " + key + " " + std::to_string(scale) + (is_now ? " now" : ""));
+        log.calls.push_back(Cat("anim ", key, " ", scale, is_now ? " now" : ""));
     }
     Engine::Vector3 GetPosition() override { return pos; }
     Engine::Vector2 GetDir() override { return dir; }
     std::shared_ptr<Chraracter::Chr> GetActor() override { return actor; }
     void Physics(Engine::Vector3 v, float pow, float time) override {
-        log.calls.push_back("phy " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.z) +
-                            " " + std::to_string(pow) + " " + std::to_string(time));
+        log.calls.push_back(Cat("phy ", v.x, " ", v.y, " ", v.z, " ", pow, " ", time));
     }
     Engine::Ref<Engine::SceneObject> GetDisplayObject() override { return display; }
     void Destroy() override { log.calls.push_back("destroy"); }
@@ -95,6 +107,7 @@ public:
         this->Status->Group = group;
         this->Status->Rect = rect;
         this->IsEnabled = true;
+        this->SetDirNow(1);  // a new fighter faces -x; these tests start facing +x
     }
     std::vector<DamageCall> damages;
     SenderLog log;
@@ -105,17 +118,18 @@ public:
         damages.push_back({actor ? actor->Name : "-", atk, blow, blowPow, waitTime});
     }
     void Physics(Engine::Vector3 v, float pow, float time) override {
-        log.calls.push_back("phy " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(pow) +
-                            " " + std::to_string(time));
+        log.calls.push_back(Cat("phy ", v.x, " ", v.y, " ", pow, " ", time));
     }
     void StartAnimation(const std::string& key, float scale, bool is_now) override {
-        log.calls.push_back("anim " + key + " " + std::to_string(scale) + (is_now ? " now" : ""));
+        log.calls.push_back(Cat("anim ", key, " ", scale, is_now ? " now" : ""));
     }
     void Show() override { log.calls.push_back("show"); }
     void Hide() override { log.calls.push_back("hide"); }
-    void Wait(float time) override { log.calls.push_back("wait " + std::to_string(time)); }
+    void Wait(float time) override { log.calls.push_back(Cat("wait ", time)); }
     std::shared_ptr<Chraracter::Chr> GetTarget() override { return target; }
+    Engine::Ref<Engine::SceneObject> GetGameObject() override { return root; }
     void End() { this->_EndSender(); }
+    Engine::Ref<Engine::SceneObject> root;
 };
 
 using FakeChr = Recording<Chraracter::AIChr>;

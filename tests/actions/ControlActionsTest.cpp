@@ -6,6 +6,7 @@
 #include "framework/CameraManager.h"
 #include "framework/CameraFocusTimerAction.h"
 #include "framework/GameException.h"
+#include "script/ScriptTestHost.h"
 
 using namespace Core::Actions;
 using Core::GameVar;
@@ -161,6 +162,30 @@ TEST_F(ControlActionsTest, ScriptCallPassesItsArgumentAndNeedsAScript) {
     EXPECT_THROW(Run(R"(<script_call key="f"/>)", nullptr), Core::GameException);
 }
 
+TEST_F(ControlActionsTest, ScriptCallIsDroppedWhileAFunctionRuns) {
+    using Lib::Script::Object;
+    ScriptTest::Loaded l("function boss(n){ out(n); hold(); } function other(){ out('other'); }");
+    // "out" answers at once; "hold" waits until the test answers it.
+    l.host.onCall = [&](const std::string& name, std::span<const Object>) {
+        if (name == "out") l.s.Resume(Object());
+    };
+    ActionServices::_ScriptExec = [&](const std::string& name, const std::vector<std::string>* args) {
+        std::vector<Object> values;
+        if (args)
+            for (const auto& a : *args) values.emplace_back(a);
+        l.s.Exec(name, values);
+        return true;
+    };
+    Run(R"(<script_call key="boss" arg="3"/>)", nullptr);
+    Run(R"(<script_call key="other"/>)", nullptr);  // boss still waits: dropped
+    ASSERT_EQ(l.host.Outs().size(), 1u);
+    EXPECT_EQ(l.host.Outs()[0].ToText(), "3");
+    l.s.Resume(Object());
+    Run(R"(<script_call key="other"/>)", nullptr);
+    ASSERT_EQ(l.host.Outs().size(), 2u);
+    EXPECT_EQ(l.host.Outs()[1].ToText(), "other");
+}
+
 TEST_F(ControlActionsTest, HideGrabHidesTheHeldFighterAndDisablesTheActor) {
     auto actor = std::make_shared<FakeChr>("a", ENEMY);
     auto held = std::make_shared<FakeChr>("h", PLAYER);
@@ -227,7 +252,7 @@ TEST_F(ControlActionsTest, EffectPartsGoToTheDisplayObject) {
     std::vector<std::string> made;
     ActionServices::_CreateEffect = [&](const X2D::Eff::EffectStatus& part, Engine::SceneObject* parent,
                                         Engine::Vector2 dir) {
-        made.push_back(part.Key + "@" + parent->Name() + ":" + std::to_string(static_cast<int>(dir.x)));
+        made.push_back(Cat(part.Key, "@", parent->Name(), ":", static_cast<int>(dir.x)));
     };
     FakeSender s;
     s.dir = {-1, 0};

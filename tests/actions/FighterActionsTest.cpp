@@ -138,6 +138,19 @@ TEST_F(FighterActionsTest, GrabGroupOfAGrabberThatLeftRunsWithoutIt) {
     EXPECT_EQ(Sounds("pi"), 1);          // the sound does not
 }
 
+TEST_F(FighterActionsTest, GrabGroupStopsUsingAGrabberThatLeavesMidList) {
+    auto grabber = AddChr(std::make_shared<FakeChr>("g", ENEMY));
+    auto held = AddChr(std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(0.05f, 0, 0)));
+    Run(R"(<grab x="0" y="0" w="0.2" h="0.1" z_range="0.05" bone="hand">
+             <g delay="0"><runaway/><anim key="after"/><sound key="pi"/></g></grab>)",
+        grabber.get());
+    std::weak_ptr<Chraracter::Chr> gone = grabber;
+    grabber.reset();  // only the scene list holds it now: runaway frees it
+    StepSeconds(0.2f);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(Sounds("pi"), 1);
+}
+
 TEST_F(FighterActionsTest, GrabAttackAndThrowOffOfADeadHeldFighter) {
     auto grabber = std::make_shared<FakeChr>("g", ENEMY);
     grabber->Status->Atk = 10;
@@ -163,17 +176,32 @@ TEST_F(FighterActionsTest, StealAmountsDecideTheCoins) {
     struct Case {
         int amount, coins;
     };
+    std::vector<std::string> flights;
+    ActionServices::_Follow = [&](Engine::SceneObject* coin, Engine::SceneObject* target, float vecY, float gravity,
+                                  float rot, float time, float fadeTime, Engine::Vector3) {
+        EXPECT_EQ(coin->Name(), "steal_coin");
+        EXPECT_EQ(target->Name(), "hero_root");
+        EXPECT_TRUE(vecY >= 0.01f && vecY <= 0.03f);
+        EXPECT_FLOAT_EQ(gravity, 0.04f);
+        EXPECT_TRUE(rot >= -5000 && rot <= 5000);
+        EXPECT_TRUE(time >= 0.3f && time <= 0.6f);
+        EXPECT_FLOAT_EQ(fadeTime, 1);
+        flights.push_back(coin->Name());
+    };
     for (const Case c : {Case{10, 3}, Case{11, 6}, Case{100, 6}, Case{101, 10}}) {
         GameVar::Init(10, scene);
         GameVar::Chrs.clear();
         auto hero = AddChr(std::make_shared<FakePlayer>("hero", PLAYER));
+        hero->root = Engine::SceneObject::Create("hero_root");
         AddChr(std::make_shared<FakeChr>("e", ENEMY, Engine::Vector3(0.05f, 0, 0)));
         GameVar::GetGold = 0;
-        const std::string xml = R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")" +
-                                std::to_string(c.amount) + R"(" max=")" + std::to_string(c.amount) + R"("/>)";
+        flights.clear();
+        const std::string xml =
+            Cat(R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")", c.amount, R"(" max=")", c.amount, R"("/>)");
         Run(xml, hero.get());
         EXPECT_EQ(GameVar::GetGold, c.amount);
         EXPECT_EQ(Coins(), c.coins) << c.amount;
+        EXPECT_EQ(flights.size(), static_cast<size_t>(c.coins));
     }
 }
 
@@ -264,13 +292,11 @@ TEST_F(FighterActionsTest, RunAwayRemovesTheActor) {
 TEST_F(FighterActionsTest, FieldsAreSetUpOnTheSender) {
     std::vector<std::string> made;
     ActionServices::_InitGravity = [&](Engine::SceneObject* obj, IActionSender*, float r, float p, float t) {
-        made.push_back("gravity " + obj->Name() + " " + std::to_string(r) + " " + std::to_string(p) + " " +
-                       std::to_string(t));
+        made.push_back(Cat("gravity ", obj->Name(), " ", r, " ", p, " ", t));
     };
     ActionServices::_InitBarrier = [&](Engine::SceneObject*, IActionSender*, float r, float t, bool attach,
                                        const std::string& eff, const std::string& snd) {
-        made.push_back("barrier " + std::to_string(r) + " " + std::to_string(t) + (attach ? " attached " : " ") +
-                       eff + " " + snd);
+        made.push_back(Cat("barrier ", r, " ", t, attach ? " attached " : " ", eff, " ", snd));
     };
     FakeSender s;
     s.root = Engine::SceneObject::Create("owner");

@@ -77,7 +77,7 @@ TEST_F(RewardActionsTest, GoldBonusIsFixedWhenTheRecordIsRead) {
     EXPECT_EQ(high, 69);
     EXPECT_EQ(texts.back().text.front(), '+');
     EXPECT_EQ(texts.back().color, Engine::Color(1, 1, 0, 1));
-    EXPECT_EQ(guiTexts.back(), "get_gold_txt=" + std::to_string(GameVar::GetGold));
+    EXPECT_EQ(guiTexts.back(), Cat("get_gold_txt=", GameVar::GetGold));
 }
 
 TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
@@ -177,8 +177,7 @@ TEST_F(RewardActionsTest, AddChrSpawnsAtTheSender) {
     std::vector<std::string> spawned;
     ActionServices::_NewAIChr = [&](const std::string& name, std::shared_ptr<Chraracter::ChrStatus> status,
                                     Engine::Vector3 pos, int group, float timer) {
-        spawned.push_back(name + " " + std::to_string(group) + " " + std::to_string(timer) + " at " +
-                          std::to_string(pos.x));
+        spawned.push_back(Cat(name, " ", group, " ", timer, " at ", pos.x));
         EXPECT_NE(status, nullptr);
         return std::make_shared<FakeChr>(name, group);
     };

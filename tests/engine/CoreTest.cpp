@@ -266,3 +266,16 @@ TEST(RandomTest, RangesStayInBounds) {
 }
 
 }  // namespace
+
+TEST(TransformTest, LocalRotationAndEulerAnglesAgree) {
+    auto* obj = SceneObject::Create("r");
+    obj->transform().SetLocalRotation(Quaternion::Euler(0, 180, 30));
+    Vector3 e = obj->transform().LocalEulerAngles();
+    Quaternion back = Quaternion::Euler(e);
+    Vector3 p{1, 2, 0};
+    Vector3 a = obj->transform().LocalRotation() * p, b = back * p;
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    EXPECT_NEAR(a.z, b.z, 1e-4f);
+    World::Reset();
+}

@@ -9,6 +9,7 @@
 #include "engine/render/Render.h"
 #include "engine/render/Screen.h"
 #include "engine/render/SoftwareSurface.h"
+#include "support/Golden.h"
 #include "engine/render/WindowBackend.h"
 #include "support/TestFixture.h"
 
@@ -56,23 +57,6 @@ void ExpectColor(Color actual, Color expected, float tol = 1.5f / 255) {
 
 // Pixels of a with no pixel within `radius` in b that is within `tol` in every channel: small
 // colour drift and edges moved by a pixel or two pass, a missing or flipped picture does not.
-int PixelsOff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h, int radius, int tol = 12) {
-    int off = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &a[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
-            bool found = false;
-            for (int dy = -radius; dy <= radius && !found; ++dy)
-                for (int dx = -radius; dx <= radius && !found; ++dx) {
-                    int xx = x + dx, yy = y + dy;
-                    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-                    const uint8_t* q = &b[(static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)) * 4];
-                    found = std::abs(p[0] - q[0]) <= tol && std::abs(p[1] - q[1]) <= tol && std::abs(p[2] - q[2]) <= tol;
-                }
-            if (!found) ++off;
-        }
-    return off;
-}
 
 class RenderTest : public TessTest {
 protected:
@@ -350,30 +334,9 @@ TEST_F(RenderTest, TexturesLoadFromPngAndMissingOnesAreReported) {
 TEST_F(RenderTest, DemoSceneMatchesGoldenImage) {
     DemoScene::Build();
     Frames(30);
-    const std::string golden = std::string(TESS_TESTDATA_DIR) + "/golden/demo.png";
-    if (const char* u = std::getenv("TESS_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-        ASSERT_TRUE(surface->SavePng(golden));
-        GTEST_SKIP() << "golden image written: " << golden;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden image " << golden << " (run with TESS_UPDATE_GOLDEN=1)";
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto expected = Texture::FromPngBytes(bytes.str());
-    ASSERT_TRUE(expected);
-    ASSERT_EQ(expected->Width(), W);
-    ASSERT_EQ(expected->Height(), H);
-    // Tolerant: small colour drift anywhere, and edges moved by a pixel.
-    int off = PixelsOff(surface->Pixels(), expected->Pixels(), W, H, 1);
-    if (off > W * H / 200) {
-        auto actual = (std::filesystem::temp_directory_path() / "tess-demo-actual.png").string();
-        surface->SavePng(actual);
-        FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
-    }
+    ExpectGolden(*surface, "demo", 1);  // edges may move by a pixel
 }
 
-// The window back end (SDL_RenderGeometry, on SDL's off-screen video driver) draws the demo scene
-// as the software surface does.
 // The window back end (SDL_RenderGeometry, on SDL's off-screen video driver): texture orientation,
 // repeat wrapping past one cell, and the demo scene against the software surface (SDL's renderers
 // round texel positions their own way, so edges may move by up to a texel).

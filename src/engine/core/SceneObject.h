@@ -34,7 +34,7 @@ public:
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) { localPosition_ = p; }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) { localRotation_ = q; localEuler_ = q.EulerAngles(); }
     Vector3 LocalEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; localRotation_ = Quaternion::Euler(e); }
     Vector3 LocalScale() const { return localScale_; }

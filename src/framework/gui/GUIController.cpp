@@ -33,13 +33,9 @@ void PutOnGuiLayer(Engine::SceneObject& model) {
     model.GetComponentsInChildren(renderers);
     for (auto* r : renderers) r->Object().SetLayer(Core::XLayer::GUI);
 }
-
-// Installed once when the game library is linked in; InstallSceneSeams does the same by hand.
-const bool g_seams = (GUIController::InstallSceneSeams(), true);
 }  // namespace
 
 void GUIController::InstallSceneSeams() {
-    (void)g_seams;
     Core::GameVar::_NewGUIController = [] { return std::make_shared<GUIController>(); };
     Core::GameVar::_DisposeGUIController = [](GUIController& gui) { gui.Dispose(); };
 }
@@ -133,7 +129,9 @@ TextField* GUIController::AddGUIText(const std::string& key, std::string_view st
     _CheckKey(key);
     auto field = std::make_shared<TextField>(key, str, style, color, rect, decoration, decoration_color);
     auto* raw = field.get();
-    _Register(std::move(field), is_hit);
+    // A label has no depth and a rectangle in pixels: it never joins the hit test.
+    (void)is_hit;
+    _Register(std::move(field), false);
     return raw;
 }
 

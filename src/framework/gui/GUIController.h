@@ -81,7 +81,8 @@ public:
     XGUIObj* Selected() const { return _Selected.get(); }
     const std::vector<std::shared_ptr<XGUIObj>>& HitObjs() const { return _HitObjs; }
 
-    // Puts the registry into the scene state's make and tear-down seams.
+    // Puts the registry back into the scene state's make and tear-down seams (their defaults;
+    // for fixtures that replaced them).
     static void InstallSceneSeams();
 
 private:

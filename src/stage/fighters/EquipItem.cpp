@@ -1,6 +1,10 @@
 #include "stage/fighters/EquipItem.h"
 
+#include "engine/anim/ModelTemplate.h"
+#include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
+#include "stage/fighters/Chr.h"
+#include "stage/fighters/ChrStatus.h"
 
 namespace Chraracter::Item {
 
@@ -10,6 +14,50 @@ int EquipItem::GetType(std::string_view type) {
         if (type == kWords[i]) return i;
     }
     throw Core::GameException("EquipItem.GetType " + std::string(type) + " unknown.");
+}
+
+void EquipItem::Attach(ChrStatus& status) {
+    status.HPMax = status.BaseHP;
+    status.MPMax = status.BaseMP;
+    status.Atk = status.BaseAtk;
+    status.Def = status.BaseDef;
+    for (const auto& item : status.Equips) {
+        status.HPMax += item->HP;
+        status.MPMax += item->MP;
+        status.Atk += item->Atk;
+        status.HP += item->HP;  // putting an item on heals by its bonus
+    }
+    if (status.HP > status.HPMax) status.HP = status.HPMax;
+    if (status.MP > static_cast<float>(status.MPMax)) status.MP = static_cast<float>(status.MPMax);
+}
+
+void EquipItem::AttachModel(Chr& chr) {
+    while (!chr.EquipModels.empty()) {
+        if (auto* obj = chr.EquipModels.front().Get()) Engine::SceneObject::Destroy(obj);
+        chr.EquipModels.erase(chr.EquipModels.begin());
+    }
+    auto* model = chr.GetModel();
+    if (!model || !chr.Status) return;
+    for (const auto& item : chr.Status->Equips) {
+        if (!item->ModelPath) continue;
+        const auto& paths = *item->ModelPath;
+        if (!item->AttachBone || !item->ModelScale || item->AttachBone->size() != paths.size() ||
+            item->ModelScale->size() != paths.size())
+            throw Core::GameException("EquipItem " + item->Key + ": model lists differ in length");
+        for (size_t i = 0; i < paths.size(); ++i) {
+            auto* bone = model->transform().FindDeep((*item->AttachBone)[i]);
+            if (!bone) throw Core::GameException("EquipItem " + item->Key + ": no bone " + (*item->AttachBone)[i]);
+            auto* obj = Engine::ModelTemplate::Instantiate("model/equip/" + paths[i], nullptr);
+            if (!obj) throw Core::GameException("EquipItem " + item->Key + ": missing model model/equip/" + paths[i]);
+            obj->SetName(paths[i]);
+            const float s = (*item->ModelScale)[i];
+            obj->transform().SetParent(bone, false);
+            obj->transform().SetLocalScale({s, s, s});
+            obj->transform().SetLocalPosition({});
+            obj->transform().SetLocalRotation({});
+            chr.EquipModels.emplace_back(obj);
+        }
+    }
 }
 
 }  // namespace Chraracter::Item

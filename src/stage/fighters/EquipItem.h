@@ -6,6 +6,11 @@
 
 #include "stage/fighters/SkillStatus.h"
 
+namespace Chraracter {
+class Chr;
+class ChrStatus;
+}  // namespace Chraracter
+
 namespace Chraracter::Item {
 
 // One equipment record, shared by every status that wears it.
@@ -34,6 +39,10 @@ public:
     std::optional<std::vector<float>> ModelScale;
 
     static int GetType(std::string_view type);
+    // Recomputes HPMax, MPMax, Atk and Def from the base values and the worn items.
+    static void Attach(ChrStatus& status);
+    // Rebuilds the fighter's equipment models on their bones.
+    static void AttachModel(Chr& chr);
 };
 
 }  // namespace Chraracter::Item

@@ -11,6 +11,8 @@ public:
 
     // Redraws the HUD status (and the weakness screen at low HP).
     virtual void RefreshStatusDisplay() {}
+
+    bool _IsPlayer() const override { return true; }
 };
 
 }  // namespace Chraracter

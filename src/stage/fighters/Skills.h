@@ -1,5 +1,12 @@
 #pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "stage/fighters/SkillData.h"
+#include "stage/fighters/SkillStatus.h"
 
 namespace Chraracter::Skill {
 
@@ -15,9 +22,27 @@ public:
     static constexpr int TYPE_DMG = 6;
     static constexpr int TYPE_LAND = 7;
     static constexpr int TYPE_DED = 8;
+    static constexpr int COUNT = 9;
+
+    std::array<std::shared_ptr<SkillData>, COUNT> Slot{};
+
+    const SkillStatus& Status() const { return _Status; }
+    bool IsLandAction() const { return _IsLandAction; }
+
+    // Fills the slots from the keys; the player's specials 1 to 3 are private copies.
+    void Init(const SkillStatus& status, bool is_player);
+    void Dispose();
+
+    // The key of a slot number.
+    static const std::optional<std::string>& KeyOf(const SkillStatus& status, int type);
+    static std::optional<std::string>& KeyOf(SkillStatus& status, int type);
 
     // Slot of a slot word; the landing slot has no word.
     static int GetType(std::string_view key);
+
+private:
+    SkillStatus _Status;
+    bool _IsLandAction = false;
 };
 
 }  // namespace Chraracter::Skill

@@ -8,6 +8,7 @@
 #include "engine/render/SoftwareSurface.h"
 #include "engine/render/Texture.h"
 #include "GuiFixture.h"
+#include "support/Golden.h"
 
 namespace {
 
@@ -24,36 +25,7 @@ protected:
         Engine::Render::SetBackend(std::move(s));
         StartScene();
     }
-    // TESS_UPDATE_GOLDEN=1 rewrites the picture.
-    void ExpectGolden(const std::string& name) {
-        const std::string golden = std::string(TESS_TESTDATA_DIR) + "/golden/" + name + ".png";
-        if (const char* u = std::getenv("TESS_UPDATE_GOLDEN"); u && std::string(u) == "1") {
-            ASSERT_TRUE(surface->SavePng(golden));
-            GTEST_SKIP() << "golden image written: " << golden;
-        }
-        std::ifstream in(golden, std::ios::binary);
-        ASSERT_TRUE(in) << "no golden image " << golden << " (run with TESS_UPDATE_GOLDEN=1)";
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        auto expected = Engine::Texture::FromPngBytes(bytes.str());
-        ASSERT_TRUE(expected);
-        ASSERT_EQ(expected->Width(), W);
-        ASSERT_EQ(expected->Height(), H);
-        // Tolerant of small colour drift and a few pixels along edges.
-        const auto& a = surface->Pixels();
-        const auto& b = expected->Pixels();
-        int off = 0;
-        for (size_t i = 0; i < a.size(); i += 4) {
-            int d = 0;
-            for (size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[i + k]) - int(b[i + k])));
-            if (d > 12) ++off;
-        }
-        if (off > W * H / 200) {
-            auto actual = (std::filesystem::temp_directory_path() / ("tess-" + name + "-actual.png")).string();
-            surface->SavePng(actual);
-            FAIL() << off << " pixels differ from " << golden << "; this run: " << actual;
-        }
-    }
+    void ExpectGolden(const std::string& name) { ::ExpectGolden(*surface, name); }
     Engine::SoftwareSurface* surface = nullptr;
 };
 

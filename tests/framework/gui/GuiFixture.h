@@ -24,7 +24,6 @@ protected:
     void SetUp() override {
         TessTest::SetUp();
         ResetStatics();
-        X2D::XGUI::GUIController::InstallSceneSeams();
         StartScene();
     }
     void TearDown() override {

@@ -118,8 +118,10 @@ TEST_F(LabelStyleTest, BorderAndShadowCopiesComeBeforeTheText) {
     auto* rec = Engine::Label::Recording();
     ASSERT_NE(rec, nullptr);
     Engine::LabelStyle style;
+    // Asked to be hittable, a label still stays out of the hit test (it has no depth).
     Gui().AddGUIText("shadow", "Hi", Rect{100, 50, 200, 40}, style, {1, 1, 0, 1}, TextField::Shadow,
-                     {0, 0, 0, 0.5f}, false);
+                     {0, 0, 0, 0.5f}, true);
+    EXPECT_TRUE(Gui().HitObjs().empty());
     Frames(1);
     ASSERT_EQ(rec->Draws().size(), 2u);
     EXPECT_EQ(rec->Draws()[0].tint, (Color{0, 0, 0, 0.5f}));

@@ -1,0 +1,115 @@
+#include "stage/Effect.h"
+
+#include "actions/ActionServices.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/ModelTemplate.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "framework/GameException.h"
+#include "framework/GameVar.h"
+#include "stage/EffectEmitterBehaviour.h"
+#include "stage/Follower.h"
+#include "stage/GlobalPosEff.h"
+#include "stage/fighters/MotionEvent.h"
+
+namespace X2D::Eff {
+
+using Engine::SceneObject;
+using Engine::Vector3;
+
+void Effect::RegisterClasses() {
+    // The commands' way to effects and followers (a test fixture may have emptied them).
+    if (!Core::Actions::ActionServices::_CreateEffect)
+        Core::Actions::ActionServices::_CreateEffect = [](const EffectStatus& part, SceneObject* parent,
+                                                          Engine::Vector2 dir) { Create(part, parent, dir); };
+    if (!Core::Actions::ActionServices::_Follow)
+        Core::Actions::ActionServices::_Follow = [](SceneObject* obj, SceneObject* target, float vecY, float gravity,
+                                                    float rot, float time, float fadeTime, Vector3 offset) {
+            obj->AddComponent<Follower>()->Init(target, vecY, gravity, rot, time, fadeTime, offset);
+        };
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Engine::ComponentRegistry::Register<Effect>("Effect");
+    Engine::ComponentRegistry::Register<EffectEmitterBehaviour>("EffectEmitterBehaviour");
+    Engine::ComponentRegistry::Register<Follower>("Follower");
+    Engine::ComponentRegistry::Register<GlobalPosEff>("GlobalPosEff");
+    Engine::ComponentRegistry::Register<Chraracter::MotionEvent>("MotionEvent");
+}
+
+SceneObject* Effect::Create(const EffectStatus& status, SceneObject* root, Engine::Vector2 dir) {
+    auto* obj = SceneObject::Create("eff");
+    obj->AddComponent<Effect>()->Init(status, root, dir.x > 0);
+    return obj;
+}
+
+SceneObject* Effect::Create(const EffectStatus& status, Vector3 pos, Engine::Vector2 dir, bool is_parent) {
+    auto* obj = SceneObject::Create("eff");
+    obj->AddComponent<Effect>()->Init(status, pos, dir.x > 0, is_parent);
+    return obj;
+}
+
+void Effect::_SetStatus(const EffectStatus& status, bool filp) {
+    _Key = status.Key;
+    _Delay = status.Delay;
+    _CompleteTime = status.Time;
+    _AnimSpeed = status.AnimSpeed;
+    _IsFilp = filp;
+    transform().SetLocalScale({filp ? -status.Scale : status.Scale, status.Scale, status.Scale});
+    if (auto* root = Core::GameVar::Root.Get()) transform().SetParent(&root->transform(), true);
+}
+
+void Effect::Init(const EffectStatus& status, SceneObject* root, bool filp) {
+    _SetStatus(status, filp);
+    if (!root) return;
+    if (status.Attach) transform().SetParent(&root->transform(), true);
+    transform().SetPosition(root->transform().Position() + Z_OFFSET);
+}
+
+void Effect::Init(const EffectStatus& status, Vector3 pos, bool filp, bool is_parent) {
+    _SetStatus(status, filp);
+    if (!is_parent) transform().SetParent(nullptr, true);
+    transform().SetPosition(pos + Z_OFFSET);
+}
+
+void Effect::Start() {
+    if (_Delay <= 0) _LoadModel();
+}
+
+void Effect::Update() {
+    if (!Core::GameVar::IsPlaying()) return;
+    if (_CompleteTime > 0 && _Timer > _CompleteTime) {
+        SceneObject::Destroy(&Object());
+        return;
+    }
+    if (!_IsShow && _Timer > _Delay) _LoadModel();
+    _Timer += Engine::Time::DeltaTime();
+}
+
+void Effect::_LoadModel() {
+    _IsShow = true;
+    auto* model = Engine::ModelTemplate::Instantiate(_Key, &transform());
+    if (!model) throw Core::GameException("Effect: missing model " + _Key);
+    model->transform().SetLocalPosition({});
+    model->transform().SetLocalRotation({});
+    model->transform().SetLocalScale({1, 1, 1});
+    std::vector<Engine::Animation*> anims;
+    model->GetComponentsInChildren(anims);
+    for (auto* anim : anims) {
+        if (anim->DefaultClip().empty()) continue;
+        if (auto* state = anim->GetState(anim->DefaultClip())) state->SetSpeed(_AnimSpeed);
+    }
+    if (_IsFilp) {
+        // Particles do not mirror with a negative scale: turn them round instead.
+        std::vector<Engine::ParticleSystem*> systems;
+        model->GetComponentsInChildren(systems);
+        for (auto* ps : systems) {
+            auto& t = ps->transform();
+            t.SetRotation(Engine::Quaternion::AngleAxis(180, {0, 1, 0}) * t.Rotation());
+        }
+    }
+}
+
+}  // namespace X2D::Eff
