@@ -539,14 +539,14 @@ void ScriptEvent::_setVar(ScriptArgs& a) {
     if (!_Vars->ContainsKey(name) && _Vars->Count() >= _Vars->Capacity())
         a.Fail("variable table full [" + name + "]");
     Engine::Log::Info(name + " " + value);
-    _Vars->Set(name, value);
+    _Vars->Set(name, std::optional<std::string>(value));
     _Answer();
 }
 
 void ScriptEvent::_getVar(ScriptArgs& a) {
     const std::string name = a.Text(0);
-    const std::string* v = _Vars ? _Vars->Find(name) : nullptr;
-    _Answer(v ? Object(*v) : Object());
+    const std::optional<std::string>* v = _Vars ? _Vars->Find(name) : nullptr;
+    _Answer(v && *v ? Object(**v) : Object());
 }
 
 void ScriptEvent::_setSysDB(ScriptArgs& a) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@ class ScriptEvent : public Lib::Script::IScriptCallBacker {
 public:
     using Scripter = Lib::Script::Exec::Scripter;
     using Object = Lib::Script::Object;
-    using VarTable = Lib::Collections::StaticHash<std::string, std::string>;
+    // The game's variable table: a variable read from a save without a value holds nullopt.
+    using VarTable = Lib::Collections::StaticHash<std::string, std::optional<std::string>>;
 
     static constexpr const char* SCRIPT_PATH = "data/script/";
     static constexpr int FUNCTION_COUNT = 88;

@@ -96,8 +96,9 @@ protected:
         return h;
     }
     static std::string Var(ScriptEvent& h, const std::string& name) {
-        const std::string* v = h.Vars()->Find(name);
-        return v ? *v : "<unset>";
+        const std::optional<std::string>* v = h.Vars()->Find(name);
+        if (!v) return "<unset>";
+        return *v ? **v : "<no value>";
     }
     // Frames with the scene timer and the host clock running, as a scene would drive them.
     void Step(int n, ScriptEvent* h = nullptr) {

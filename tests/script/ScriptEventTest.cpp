@@ -178,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "bgmStop(0, 0); setVar('out', 'played');",
                                  "played"}));
 
+TEST_F(ScriptEventTest, GetVarOfAVariableSavedWithoutValueAnswersNoValue) {
+    DataManager::Vars->Set("empty", std::nullopt);
+    ScriptEvent& h = Run("x = getVar('empty'); setVar('out', x);");
+    EXPECT_EQ(Var(h, "out"), "undefined");
+}
+
 TEST_F(ScriptEventTest, GetSysDBOfAnAbsentKeyAnswersNoValue) {
     ScriptEvent& h = Run("x = getSysDB('absent_key'); setVar('out', x);");
     EXPECT_EQ(Var(h, "out"), "undefined");
