@@ -37,8 +37,10 @@
 #include "script/ScriptServices.h"
 #include "script/Scripter.h"
 #include "script/WalkBehaviour.h"
+#include "stage/Effect.h"
 #include "stage/StageController.h"
 #include "stage/ThrowObject.h"
+#include "stage/fighters/AIChr.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
@@ -154,9 +156,8 @@ std::string RectText(const Engine::Rect& r) {
 void AddAIChr(const ScriptArgs& a, const std::string& statusKey, const std::string& name, Engine::Vector3 pos) {
     auto status = DataManager::GetChrStatus(statusKey, false);
     if (!status) a.Fail("no character status " + statusKey);
-    auto chr = Need(Actions::ActionServices::_NewAIChr, a)(name, status, pos, status->Group, 0);
-    if (!chr) a.Fail("character " + name + " not built");
-    GameVar::AddChr(std::move(chr));
+    Engine::Transform* root = &Root(a).transform();
+    GameVar::AddChr(Chraracter::Chr::Create<Chraracter::AIChr>(root, name, std::move(status), pos));
 }
 
 }  // namespace
@@ -812,10 +813,8 @@ void ScriptEvent::_set_ai(ScriptArgs& a) {
     const std::string data = a.Text(1);
     auto chr = GameVar::FindChr(a.Text(0));
     // Quietly nothing for a missing, defeated or player-controlled fighter.
-    if (chr && chr->IsAlive) {
-        const auto& set = Need(ScriptServices::_SetCurrentAI, a);
-        set(*chr, DataManager::GetAI(data));
-    }
+    if (auto* ai = dynamic_cast<Chraracter::AIChr*>(chr.get()); ai && ai->IsAlive)
+        ai->SetCurrentAI(DataManager::GetAI(data));
     _Answer();
 }
 
@@ -824,7 +823,6 @@ void ScriptEvent::_equip(ScriptArgs& a) {
     const std::string type = a.Text(1);
     const std::string key = a.Text(2);
     if (!chr->Status) a.Fail("character " + chr->Name + " has no status");
-    const auto& after = Need(ScriptServices::_AfterEquip, a);
     if (key.empty()) {
         chr->Status->Unequip(Chraracter::Item::EquipItem::GetType(type));
     } else {
@@ -832,7 +830,9 @@ void ScriptEvent::_equip(ScriptArgs& a) {
         if (!item) a.Fail("no equipment " + key);
         chr->Status->Equip(item);
     }
-    after(*chr);
+    Chraracter::Item::EquipItem::Attach(*chr->Status);
+    Chraracter::Item::EquipItem::AttachModel(*chr);
+    chr->InitSkillAndAction();
     _Answer();
 }
 
@@ -857,12 +857,12 @@ void ScriptEvent::_setChrEnabled(ScriptArgs& a) {
     _Answer();
 }
 
-void ScriptEvent::_defeat_all_enemy(ScriptArgs& a) {
+void ScriptEvent::_defeat_all_enemy(ScriptArgs&) {
     // A copy: defeating a fighter may take it out of the list.
     const auto chrs = GameVar::Chrs;
     for (const auto& chr : chrs) {
         if (!chr || !chr->IsAlive || !chr->Status || chr->Status->Group != Chraracter::ChrStatus::GROUP_ENEMY) continue;
-        Need(ScriptServices::_Defeat, a)(*chr, false, false);
+        chr->Defeat(false, false);
     }
     const auto throws = GameVar::Throws;
     for (const auto& t : throws)
@@ -1026,13 +1026,11 @@ void ScriptEvent::_eff(ScriptArgs& a) {
     if (!parts) a.Fail("no effect record " + key);
     if (!isLong) {
         Engine::SceneObject& parent = FindObject(a, a.Text(1));
-        const auto& create = Need(Actions::ActionServices::_CreateEffect, a);
-        for (const auto& part : *parts) create(part, &parent, Engine::Vector2{d, 0});
+        for (const auto& part : *parts) X2D::Eff::Effect::Create(part, &parent, Engine::Vector2{d, 0});
     } else {
         const Engine::Vector3 pos{a.NumberText(1), a.NumberText(2), a.NumberText(3)};
         const bool parented = n == 6 ? a.Flag(5) : true;
-        const auto& create = Need(ScriptServices::_EffectAt, a);
-        for (const auto& part : *parts) create(part, pos, Engine::Vector2{d, 0}, parented);
+        for (const auto& part : *parts) X2D::Eff::Effect::Create(part, pos, Engine::Vector2{d, 0}, parented);
     }
     _Answer();
 }

@@ -16,16 +16,11 @@ decltype(ScriptServices::_GetCurrentEventPos) ScriptServices::_GetCurrentEventPo
 decltype(ScriptServices::_StageHide) ScriptServices::_StageHide;
 decltype(ScriptServices::_RemoveCurrentEvent) ScriptServices::_RemoveCurrentEvent;
 decltype(ScriptServices::_ChrBorn) ScriptServices::_ChrBorn;
-decltype(ScriptServices::_SetCurrentAI) ScriptServices::_SetCurrentAI;
-decltype(ScriptServices::_AfterEquip) ScriptServices::_AfterEquip;
-decltype(ScriptServices::_MoveEvent) ScriptServices::_MoveEvent;
 decltype(ScriptServices::_BossHPBar) ScriptServices::_BossHPBar;
-decltype(ScriptServices::_Defeat) ScriptServices::_Defeat;
 decltype(ScriptServices::_AddTrap) ScriptServices::_AddTrap;
 decltype(ScriptServices::_EndTrap) ScriptServices::_EndTrap;
 decltype(ScriptServices::_SetTrapZRad) ScriptServices::_SetTrapZRad;
 decltype(ScriptServices::_TrapAnimation) ScriptServices::_TrapAnimation;
-decltype(ScriptServices::_EffectAt) ScriptServices::_EffectAt;
 
 void ScriptServices::_Reset() {
     _CreateShop = nullptr;
@@ -42,16 +37,11 @@ void ScriptServices::_Reset() {
     _StageHide = nullptr;
     _RemoveCurrentEvent = nullptr;
     _ChrBorn = nullptr;
-    _SetCurrentAI = nullptr;
-    _AfterEquip = nullptr;
-    _MoveEvent = nullptr;
     _BossHPBar = nullptr;
-    _Defeat = nullptr;
     _AddTrap = nullptr;
     _EndTrap = nullptr;
     _SetTrapZRad = nullptr;
     _TrapAnimation = nullptr;
-    _EffectAt = nullptr;
 }
 
 }  // namespace Core

@@ -13,15 +13,7 @@ namespace Chraracter {
 class Chr;
 class ChrStatus;
 }  // namespace Chraracter
-namespace Chraracter::AI {
-class AIElement;
-}
-namespace X2D::Eff {
-struct EffectStatus;
-}
 namespace Core::Stage::StageItem {
-class ThrowObjectStatus;
-class GameItemStatus;
 class TrapObjectStatus;
 }  // namespace Core::Stage::StageItem
 
@@ -74,16 +66,8 @@ public:
     // The model "model/chr/eff/" + eff with ChrBornEff.Init(eff, key, pos, delay).
     static std::function<void(const std::string& eff, const std::string& key, Engine::Vector3 pos, float delay)>
         _ChrBorn;
-    // AIChr.SetCurrentAI; false when the fighter is no AIChr.
-    static std::function<bool(Chraracter::Chr&, std::shared_ptr<Chraracter::AI::AIElement>)> _SetCurrentAI;
-    // After the status changed its equipment: EquipItem.Attach, EquipItem.AttachModel, InitSkillAndAction.
-    static std::function<void(Chraracter::Chr&)> _AfterEquip;
-    // Chr.MoveEvent(vec, speed), once a frame while a scripted walk runs.
-    static std::function<void(Chraracter::Chr&, Engine::Vector2 vec, float speed)> _MoveEvent;
     // ChrHPBar.Create.
     static std::function<void(Chraracter::Chr&)> _BossHPBar;
-    // Chr.Defeat(is_eff, is_sound).
-    static std::function<void(Chraracter::Chr&, bool is_eff, bool is_sound)> _Defeat;
 
     // ---- stage objects
     // A scene object with TrapObject.Init(status, pos), then named.
@@ -95,10 +79,6 @@ public:
     static std::function<bool(Engine::SceneObject&)> _EndTrap;
     static std::function<bool(Engine::SceneObject&, bool)> _SetTrapZRad;
     static std::function<bool(Engine::SceneObject&, const std::string& clip, bool now)> _TrapAnimation;
-    // Effect.Create at a position, parented to the stage or not (the parent form is the commands').
-    static std::function<void(const X2D::Eff::EffectStatus& part, Engine::Vector3 pos, Engine::Vector2 dir,
-                              bool is_parent)>
-        _EffectAt;
 
     // Every entry back to empty (test fixtures).
     static void _Reset();

@@ -1,6 +1,5 @@
 #include "script/WalkBehaviour.h"
 
-#include "script/ScriptServices.h"
 #include "stage/fighters/Chr.h"
 
 void WalkBehaviour::Init(std::weak_ptr<Chraracter::Chr> chr, Engine::Vector2 vec, float speed) {
@@ -12,5 +11,5 @@ void WalkBehaviour::Init(std::weak_ptr<Chraracter::Chr> chr, Engine::Vector2 vec
 void WalkBehaviour::Update() {
     auto chr = _Chr.lock();
     if (!chr || chr->IsRemoved) return;
-    if (Core::ScriptServices::_MoveEvent) Core::ScriptServices::_MoveEvent(*chr, Vec, Speed);
+    chr->MoveEvent(Vec, Speed);
 }

@@ -39,6 +39,14 @@ public:
     void Physics(Engine::Vector3 v, float pow, float time) override {
         calls.push_back("phy " + std::to_string(v.x) + " " + std::to_string(pow) + " " + std::to_string(time));
     }
+    void Defeat(bool eff, bool sound) override {
+        calls.push_back(std::string("defeat") + (eff ? " eff" : "") + (sound ? " sound" : ""));
+        IsAlive = false;
+    }
+    void InitSkillAndAction() override { calls.push_back("skills"); }
+    void MoveEvent(Engine::Vector2 vec, float speed) override {
+        calls.push_back("move " + std::to_string(vec.x) + " " + std::to_string(speed));
+    }
     void Destroy() override {}
 };
 

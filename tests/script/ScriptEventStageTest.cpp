@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/World.h"
 #include "framework/CameraLimitAnimation.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/gui/BehaviourBase.h"
 #include "script/HostFixture.h"
 #include "script/ScriptBehaviours.h"
+#include "stage/Effect.h"
 #include "stage/EffectStatus.h"
+#include "stage/fighters/AIChr.h"
 #include "stage/StageController.h"
 #include "stage/ThrowObject.h"
 #include "stage/ThrowObjectStatus.h"
@@ -39,14 +44,6 @@ class StageHostTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        ActionServices::_NewAIChr = [this](const std::string& name, std::shared_ptr<Chraracter::ChrStatus> status,
-                                           Engine::Vector3 pos, int, float) {
-            built.push_back(name);
-            auto chr = std::make_shared<HostFakeChr>(name);
-            chr->Status = std::move(status);
-            chr->localPosition = {pos.x, pos.z, -pos.z};
-            return chr;
-        };
         ScriptServices::_ChrBorn = [this](const std::string& eff, const std::string& key, Engine::Vector3,
                                           float delay) { born.push_back({eff + " " + key, delay}); };
     }
@@ -64,7 +61,6 @@ protected:
         std::string what;
         float delay;
     };
-    std::vector<std::string> built;
     std::vector<Born> born;
 };
 
@@ -124,8 +120,13 @@ TEST_F(StageHostTest, SetStageChrBringsTheWavesInAndCountsWhatIsLeft) {
     EXPECT_FLOAT_EQ(born[1].delay, 0.3f);
     EXPECT_FLOAT_EQ(born[2].delay, 0.6f);
     EXPECT_EQ(born[2].what, "fire c001");
-    EXPECT_EQ(built.size(), 3u);  // one in the first wave, one in each other
-    EXPECT_EQ(GameVar::Chrs.size(), 3u);
+    // One fighter at once in the first wave, one in each other, built from the record.
+    ASSERT_EQ(GameVar::Chrs.size(), 3u);
+    for (const auto& chr : GameVar::Chrs) {
+        EXPECT_NE(dynamic_cast<Chraracter::AIChr*>(chr.get()), nullptr);
+        EXPECT_EQ(chr->Name, "c001");
+    }
+    EXPECT_FLOAT_EQ(GameVar::Chrs[2]->localPosition.x, 2);
     EXPECT_EQ(GameVar::StageChrPosIndex, 3);
 }
 
@@ -139,43 +140,43 @@ TEST_F(StageHostTest, SetStageChrWithFalseSkipsAWaveAndAnswersNoValue) {
 }
 
 TEST_F(StageHostTest, EffFormsAndDirections) {
-    struct Made {
-        std::string parent;
-        Engine::Vector3 pos;
-        float d;
-        bool parented;
+    using X2D::Eff::Effect;
+    // The effects made since the last look.
+    std::size_t seen = 0;
+    auto made = [&] {
+        std::vector<Effect*> out;
+        const auto& objs = Engine::World::Objects();
+        for (; seen < objs.size(); ++seen)
+            if (auto* e = objs[seen]->GetComponent<Effect>()) out.push_back(e);
+        return out;
     };
-    std::vector<Made> made;
-    ActionServices::_CreateEffect = [&](const X2D::Eff::EffectStatus&, Engine::SceneObject* parent,
-                                        Engine::Vector2 dir) { made.push_back({parent->Name(), {}, dir.x, true}); };
-    ScriptServices::_EffectAt = [&](const X2D::Eff::EffectStatus&, Engine::Vector3 pos, Engine::Vector2 dir,
-                                    bool parented) { made.push_back({"", pos, dir.x, parented}); };
-    Engine::SceneObject::Create("boss");
+    auto* boss = Engine::SceneObject::Create("boss");
+    boss->transform().SetLocalPosition({0.5f, 0, 0});
+    made();
     const auto parts = DataManager::GetEffectStatus("fire_dash")->size();
     ASSERT_GT(parts, 0u);
 
     Run("eff('fire_dash', 'boss', 'L', 'ignored');");
-    ASSERT_EQ(made.size(), parts);
-    EXPECT_EQ(made[0].parent, "boss");
-    EXPECT_FLOAT_EQ(made[0].d, -1);
+    auto e = made();
+    ASSERT_EQ(e.size(), parts);
+    EXPECT_FALSE(e[0]->IsFilp());  // "L" faces -x
+    EXPECT_NEAR(e[0]->transform().Position().x, 0.5f, 1e-5f);
 
-    made.clear();
     Run("eff('fire_dash', '1.5', 2, -3, 'R');");
-    ASSERT_EQ(made.size(), parts);
-    EXPECT_FLOAT_EQ(made[0].pos.x, 1.5f);
-    EXPECT_FLOAT_EQ(made[0].pos.z, -3);
-    EXPECT_FLOAT_EQ(made[0].d, 1);
-    EXPECT_TRUE(made[0].parented);
+    e = made();
+    ASSERT_EQ(e.size(), parts);
+    EXPECT_TRUE(e[0]->IsFilp());
+    EXPECT_NEAR(e[0]->transform().Position().x, 1.5f, 1e-5f);
+    EXPECT_EQ(e[0]->transform().Parent(), &GameVar::Root->transform());  // parented by default
 
-    made.clear();
     Run("eff('fire_dash', 0, 0, 0, 'R', false);");
-    ASSERT_EQ(made.size(), parts);
-    EXPECT_FALSE(made[0].parented);
+    e = made();
+    ASSERT_EQ(e.size(), parts);
+    EXPECT_EQ(e[0]->transform().Parent(), nullptr);
 
-    made.clear();
     ExpectFails("eff('fire_dash', 0, 0, 0, 'up');", "eff.Dir up unknown type!");
     ExpectFails("eff('fire_dash', 'boss', 'l');", "eff.Dir l unknown type!");
-    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(made().empty());
 }
 
 TEST_F(StageHostTest, ThrowArgumentForms) {
@@ -218,22 +219,30 @@ TEST_F(StageHostTest, CharacterCommands) {
     EXPECT_TRUE(GameVar::Chrs.empty());
 }
 
+TEST_F(StageHostTest, WalkMovesTheFighterEveryFrameUntilItsObjectGoes) {
+    auto chr = AddFakeChr("hero");
+    Run("walk('hero_walk', 'hero', '-0.5', 0, '2');");
+    Step(3);
+    EXPECT_EQ(std::count(chr->calls.begin(), chr->calls.end(), "move -0.500000 2.000000"), 3);
+    Run("destroy('hero_walk');");
+    chr->calls.clear();
+    Step(3);
+    EXPECT_TRUE(chr->calls.empty());
+}
+
 TEST_F(StageHostTest, DefeatAllEnemyDefeatsLivingEnemiesAndClearsTheProjectiles) {
-    std::vector<std::string> defeated;
-    ScriptServices::_Defeat = [&](Chraracter::Chr& c, bool eff, bool sound) {
-        EXPECT_FALSE(eff);
-        EXPECT_FALSE(sound);
-        defeated.push_back(c.Name);
-        c.IsAlive = false;
-    };
-    AddFakeChr("e1");
-    AddFakeChr("p", Chraracter::ChrStatus::GROUP_PLAYER);
-    AddFakeChr("dead")->IsAlive = false;
-    AddFakeChr("e2");
+    auto e1 = AddFakeChr("e1");
+    auto p = AddFakeChr("p", Chraracter::ChrStatus::GROUP_PLAYER);
+    auto dead = AddFakeChr("dead");
+    dead->IsAlive = false;
+    auto e2 = AddFakeChr("e2");
     auto* star = Engine::SceneObject::Create("star");
     GameVar::Throws.push_back(star->AddComponent<FakeThrow>());
     Run("defeat_all_enemy();");
-    EXPECT_EQ(defeated, (std::vector<std::string>{"e1", "e2"}));
+    EXPECT_EQ(e1->calls, std::vector<std::string>{"defeat"});  // without effect and sound
+    EXPECT_EQ(e2->calls, std::vector<std::string>{"defeat"});
+    EXPECT_TRUE(p->calls.empty());
+    EXPECT_TRUE(dead->calls.empty());
     EXPECT_TRUE(GameVar::Throws.empty());
     EXPECT_TRUE(star->IsDestroyed());
 }
@@ -275,15 +284,13 @@ TEST_F(StageHostTest, EquipTakesOffByTypeAndRebuildsTheFighter) {
     auto sword = std::make_shared<Chraracter::Item::EquipItem>();
     sword->Type = 0;
     DataManager::_EquipItemDB["sword"] = sword;
-    int rebuilt = 0;
-    ScriptServices::_AfterEquip = [&](Chraracter::Chr&) { ++rebuilt; };
     Run("equip('hero', 'weapon', 'sword');");
     EXPECT_EQ(chr->Status->Equips.size(), 1u);
     Run("equip('hero', 'weapon', 'sword');");  // worn: taken off
     EXPECT_TRUE(chr->Status->Equips.empty());
     Run("equip('hero', 'weapon', 'sword'); equip('hero', 'weapon', '');");
     EXPECT_TRUE(chr->Status->Equips.empty());
-    EXPECT_EQ(rebuilt, 4);
+    EXPECT_EQ(std::count(chr->calls.begin(), chr->calls.end(), "skills"), 4);
     ExpectFails("equip('hero', 'hat', '');", "EquipItem.GetType hat unknown.");
 }
 
