@@ -748,7 +748,7 @@ void ScriptEvent::_addChrBorn(ScriptArgs& a) {
 }
 
 void ScriptEvent::_setStageChr(ScriptArgs& a) {
-    if (a.Size() == 1 && a.At(0).IsBool() && !a.At(0).AsBool()) {
+    if (a.Size() == 1 && !a.Flag(0)) {
         ++GameVar::StageChrPosIndex;  // the wave is skipped
         _Answer();
         return;
