@@ -210,7 +210,10 @@ ScriptEvent::ScriptEvent(const std::string& script_key, std::shared_ptr<VarTable
         _Vars = std::make_shared<VarTable>(FALLBACK_VAR_CAPACITY);
 }
 
-ScriptEvent::~ScriptEvent() { Dispose(); }
+ScriptEvent::~ScriptEvent() {
+    Dispose();
+    if (_DisposeLater && _ScriptOwner) _ScriptOwner->Dispose();
+}
 
 std::unique_ptr<ScriptEvent> ScriptEvent::ForStage(const std::string& script_key) {
     const auto& handOver = DataManager::Stage2StageData;
@@ -238,7 +241,12 @@ void ScriptEvent::Dispose() {
     }
     if (_Script) {
         if (s_CurrentScript == _Script) s_CurrentScript = nullptr;
-        _Script->Dispose();
+        // Inside a call the interpreter is still running the calling line: it stops by itself,
+        // waiting for an answer that no longer comes.
+        if (_CallDepth > 0)
+            _DisposeLater = true;
+        else
+            _Script->Dispose();
         _Script = nullptr;
     }
     if (s_CurrentHost == this) s_CurrentHost = nullptr;
@@ -353,6 +361,7 @@ const std::vector<std::string>& ScriptEvent::FunctionNames() {
 bool ScriptEvent::IsFunction(std::string_view name) { return _Find(name) != nullptr; }
 
 void ScriptEvent::Call(const std::string& methodName, std::span<const Object> args) {
+    if (!_Script) return;  // disposed
     const Entry* e = _Find(methodName);
     if (!e) {
         // Answered anyway: a misspelt name must not leave the script waiting for good.
@@ -361,6 +370,11 @@ void ScriptEvent::Call(const std::string& methodName, std::span<const Object> ar
         return;
     }
     ScriptArgs a(methodName, args);
+    struct Depth {
+        int& n;
+        explicit Depth(int& d) : n(d) { ++n; }
+        ~Depth() { --n; }
+    } depth(_CallDepth);
     (this->*(e->fn))(a);
 }
 

@@ -193,6 +193,8 @@ private:
     std::shared_ptr<VarTable> _Vars;
     std::shared_ptr<Link> _Link;
     int _PendingEnemyKilled = 0;
+    int _CallDepth = 0;          // inside Call: the interpreter is in the middle of a run
+    bool _DisposeLater = false;  // disposed during a call: the interpreter is released on destruction
 
     static Scripter* s_CurrentScript;
     static std::unique_ptr<ScriptEvent> s_LoaderHost;

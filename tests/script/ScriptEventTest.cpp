@@ -51,6 +51,15 @@ TEST_F(ScriptEventTest, DisposeClearsTheCurrentScriptOnlyWhenItIsThisHosts) {
     EXPECT_TRUE(shared);  // dropped, not cleared
 }
 
+TEST_F(ScriptEventTest, DisposingTheHostFromInsideOneOfItsCallsStopsTheScript) {
+    ScriptEvent& h = Host("function f(){ showShop(); x = 1 + 2; setVar('after', x); }");
+    ScriptServices::_ShowShop = [&h] { h.Dispose(); };
+    h.Script()->Exec("f");
+    EXPECT_EQ(h.Script(), nullptr);
+    EXPECT_EQ(ScriptEvent::CurrentScript(), nullptr);
+    h.Update(1);
+}
+
 TEST_F(ScriptEventTest, ABrokenOrMissingScriptFailsWithItsCauseAndLeavesThePreviousCurrent) {
     ScriptEvent& ok = Host("function f(){ }");
     PutScript("bad", "function f(){ x = ; }");
