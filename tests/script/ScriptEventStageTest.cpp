@@ -213,6 +213,9 @@ TEST_F(StageHostTest, CharacterCommands) {
         "anim('chr', 'hero', 'walk', 'TRUE'); anim('chr', 'nobody', 'walk'); anim('bogus', 'x', 'y');");
     EXPECT_EQ(chr->calls, (std::vector<std::string>{"dir 1", "dir -1", "warp global 1.000000 2.000000 3.000000",
                                                      "phy 1.000000 2.000000 0.500000", "anim walk 1.000000 now"}));
+    chr->localPosition.x = 0.75f;
+    ScriptEvent& h = Run("x = get_chr_x('hero'); setVar('x', x);");
+    EXPECT_EQ(Var(h, "x"), "0.75");
     ExpectFails("chrDir('hero', 'up');", "chrDir dir = up unknown!");
     ExpectFails("removeChr('nobody');", "no character nobody");
     Run("removeChr('hero');");

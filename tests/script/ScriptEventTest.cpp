@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"x = randomInt(3, 4); if (x == 3) { setVar('out', 'eq'); }", "eq"},
                       AnswerCase{"x = random(2, 2); setVar('out', x);", "2"},
                       AnswerCase{"setSysDB('k', 5); x = getSysDB('k'); setVar('out', x);", "5"},
-                      AnswerCase{"trace('hello'); setOperator(true); setVar('out', 'went on');", "went on"},
+                      AnswerCase{"trace('hello'); debug(); setOperator(true); setVar('out', 'went on');",
+                                 "went on"},
+                      AnswerCase{"x = get_root_x(); y = get_root_y(); setVar('out', x + y);", "0"},
                       AnswerCase{"x = add_timer(5, 'call', 'g'); setVar('out', 'went on');", "went on"},
                       AnswerCase{"bgmPlay('apply'); effPlay('coin02', 0, 0, 1, 2.7); effStop('coin02', 0, 0); "
                                  "bgmStop(0, 0); setVar('out', 'played');",
