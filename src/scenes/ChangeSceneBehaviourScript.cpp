@@ -35,6 +35,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/LoaderSeams.h"
+#include "script/ScriptEvent.h"
 
 using Core::DataManager;
 using Core::GameVar;
@@ -319,10 +320,7 @@ bool ChangeSceneBehaviourScript::_RunStep(const std::string& step) {
             return false;
         }
     } else if (name == "#Script") {
-        if (Scenes::LoaderSeams::MakeScript)
-            Scenes::LoaderSeams::MakeScript(arg.value_or(""));
-        else
-            Engine::Log::Warning("script [" + arg.value_or("") + "] skipped: no script host");
+        Core::ScriptEvent::ForLoaderStep(arg.value_or(""));
     } else if (name == "#LoadPlayer") {
         DataManager::LoadPlayerStatus(arg.value_or(""));
     } else if (name == "#Init") {

@@ -9,6 +9,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
+#include "script/ScriptEvent.h"
 
 void LoadBehaviourScript::Start() { Engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE); }
 
@@ -21,7 +22,9 @@ void LoadBehaviourScript::Update() {
     X2D::XGUI::DScreen::Init();
     X2D::XGUI::GUIStyles::Init("data/sys/guistyle");
     Core::CoroutineManager::Init();
-    // Every scene from here on builds its GUI registry through GameVar.Init.
+    // Every scene from here on builds its GUI registry through GameVar.Init, and scripts answer
+    // the commands and the last-enemy call.
     X2D::XGUI::GUIController::InstallSceneSeams();
+    Core::ScriptEvent::InstallSeams();
     ChangeSceneBehaviourScript::LoadLevel("title", nullptr);
 }

@@ -10,8 +10,6 @@ namespace Scenes {
 struct LoaderSeams {
     // "#MapPosLinkData:<key>": builds the map's position graph from "data/map/<key>" under root.
     static inline std::function<void(const std::string& key, Engine::SceneObject* root)> BuildMapPosLinkData;
-    // "#Script:<key>": builds the script host for the key and makes it the current script.
-    static inline std::function<void(const std::string& key)> MakeScript;
 };
 
 }  // namespace Scenes

@@ -13,6 +13,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
+#include "script/ScriptEvent.h"
 #include "support/TestFixture.h"
 
 using Core::DataManager;
@@ -33,7 +34,7 @@ void Put(const std::string& file, const std::string& text) { Engine::Resources::
 
 }  // namespace
 
-class LoaderTest : public TessTest {
+class SceneLoaderTest : public TessTest {
 protected:
     void SetUp() override {
         TessTest::SetUp();
@@ -49,6 +50,7 @@ protected:
         ChangeSceneBehaviourScript::_TempQueue.reset();
         ChangeSceneBehaviourScript::_NextLevel.reset();
         ChangeSceneBehaviourScript::_TitleMessage.reset();
+        Core::ScriptEvent::_ResetStatics();
         DataManager::_ResetStatics();
         TessTest::TearDown();
     }
@@ -79,7 +81,7 @@ protected:
 
 // ---- building the step list
 
-TEST_F(LoaderTest, PreloadFileStepsComeBetweenTheFixedOnes) {
+TEST_F(SceneLoaderTest, PreloadFileStepsComeBetweenTheFixedOnes) {
     Put("data/sys/t_scene.xml",
         "<r><preload>\tmodel/a\r\nmodel/a\r\n\r\n#Script:x\rDATA_STAGE:s01</preload><other>tex/no</other>"
         "<x:preload xmlns:x=\"u\">tex/b\n</x:preload></r>");
@@ -90,7 +92,7 @@ TEST_F(LoaderTest, PreloadFileStepsComeBetweenTheFixedOnes) {
     EXPECT_EQ(loader->_LoadTotal, 8);
 }
 
-TEST_F(LoaderTest, HandedOverListReplacesTheSceneFileOnce) {
+TEST_F(SceneLoaderTest, HandedOverListReplacesTheSceneFileOnce) {
     Put("data/sys/t_scene.xml", "<r><preload>model/own</preload></r>");
     Put("data/preload/t_id.txt", "model/listed\n");
     auto handed = std::make_shared<Steps>(Steps{"#LoadSaveData:1", "model/h"});
@@ -109,7 +111,7 @@ TEST_F(LoaderTest, HandedOverListReplacesTheSceneFileOnce) {
     EXPECT_EQ(second->_Queue, (Steps{"#TextEffet", "model/own", "#Init", "#OnLoaded"}));
 }
 
-TEST_F(LoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleList) {
+TEST_F(SceneLoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleList) {
     DataManager::Init();
     DataManager::LoadPlayerStatus("c001");
     Core::PreLoadDataCreater collector;
@@ -132,7 +134,7 @@ TEST_F(LoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleList) {
     EXPECT_EQ(loader->_Queue, want);
 }
 
-TEST_F(LoaderTest, MissingPreloadFilesLeaveTheFixedSteps) {
+TEST_F(SceneLoaderTest, MissingPreloadFilesLeaveTheFixedSteps) {
     auto* loader = NewLoader();
     loader->Init(scene, "data/sys/t_none", true, std::string("t_none"));
     EXPECT_EQ(loader->_Queue, (Steps{"#TextEffet", "#Init", "#OnLoaded"}));
@@ -140,7 +142,7 @@ TEST_F(LoaderTest, MissingPreloadFilesLeaveTheFixedSteps) {
 
 // ---- running the steps
 
-TEST_F(LoaderTest, TicksTakeSixStepsAfterTheStartWait) {
+TEST_F(SceneLoaderTest, TicksTakeSixStepsAfterTheStartWait) {
     Steps steps = Plain(8);
     steps.insert(steps.end(), {"#Init", "#OnLoaded"});
     auto* loader = Start(steps);
@@ -171,7 +173,7 @@ TEST_F(LoaderTest, TicksTakeSixStepsAfterTheStartWait) {
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
 }
 
-TEST_F(LoaderTest, CounterAfterTheFirstStepOfTen) {
+TEST_F(SceneLoaderTest, CounterAfterTheFirstStepOfTen) {
     Steps steps = Plain(8);
     steps.insert(steps.begin(), "#TextEffet");
     steps.push_back("#OnLoaded");
@@ -184,7 +186,7 @@ TEST_F(LoaderTest, CounterAfterTheFirstStepOfTen) {
     EXPECT_EQ(ChangeSceneBehaviourScript::CounterText(1234, 5), "1234/005");
 }
 
-TEST_F(LoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
+TEST_F(SceneLoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
     auto* main = GameVar::Camera->MainCam.Get();
     auto* gui = GameVar::Camera->GUICam.Get();
     ASSERT_TRUE(main && gui);
@@ -203,7 +205,7 @@ TEST_F(LoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
 }
 
-TEST_F(LoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
+TEST_F(SceneLoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
     GameVar::Camera->SetPos(Engine::Vector3{3, 4, 0});
     auto before = GameVar::Camera->GetPos();
     auto* loader = Start({"#TextEffet", "#Init", "#OnLoaded"}, false);
@@ -217,7 +219,7 @@ TEST_F(LoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
     EXPECT_FLOAT_EQ(after.y, before.y);
 }
 
-TEST_F(LoaderTest, UnknownCommandsRaiseWithTheirName) {
+TEST_F(SceneLoaderTest, UnknownCommandsRaiseWithTheirName) {
     auto* loader = Start({"#OnLoaded"});
     for (auto [step, name] : std::vector<std::pair<std::string, std::string>>{
              {"#Nope", "#Nope"}, {"#Nope:1", "#Nope"}, {"#Nope:1:2", "#Nope"}, {"#", "#"}}) {
@@ -230,14 +232,14 @@ TEST_F(LoaderTest, UnknownCommandsRaiseWithTheirName) {
     }
 }
 
-TEST_F(LoaderTest, CommandArgumentIsThePieceAfterTheFirstColon) {
+TEST_F(SceneLoaderTest, CommandArgumentIsThePieceAfterTheFirstColon) {
     DataManager::Init();
     auto* loader = Start({"#OnLoaded"});
     EXPECT_TRUE(loader->_RunStep("#LoadPlayer:c001:ignored"));
     ASSERT_TRUE(DataManager::PlayerStatus);
 }
 
-TEST_F(LoaderTest, InitVarsStartsANewGame) {
+TEST_F(SceneLoaderTest, InitVarsStartsANewGame) {
     DataManager::Init();
     DataManager::StageIndex->Set(7);
     DataManager::CurrentStageOnMap = "s09";
@@ -251,7 +253,7 @@ TEST_F(LoaderTest, InitVarsStartsANewGame) {
     EXPECT_TRUE(DataManager::Vars->ContainsKey("s30_cleared"));
 }
 
-TEST_F(LoaderTest, LoadSaveDataLoadsTheChosenSlotNotItsArgument) {
+TEST_F(SceneLoaderTest, LoadSaveDataLoadsTheChosenSlotNotItsArgument) {
     DataManager::Init();
     DataManager::SaveSlot = 0;
     DataManager::PlayerData->Level.Set(9);
@@ -262,7 +264,7 @@ TEST_F(LoaderTest, LoadSaveDataLoadsTheChosenSlotNotItsArgument) {
     EXPECT_EQ(DataManager::PlayerData->Level.Get(), 9);
 }
 
-TEST_F(LoaderTest, UnreadableSaveGoesBackToTheTitleWithAMessage) {
+TEST_F(SceneLoaderTest, UnreadableSaveGoesBackToTheTitleWithAMessage) {
     DataManager::Init();
     DataManager::SaveSlot = 1;
     {
@@ -284,7 +286,7 @@ TEST_F(LoaderTest, UnreadableSaveGoesBackToTheTitleWithAMessage) {
     EXPECT_FALSE(ChangeSceneBehaviourScript::TakeTitleMessage());
 }
 
-TEST_F(LoaderTest, MissingResourceIsTracedAndLoadingGoesOn) {
+TEST_F(SceneLoaderTest, MissingResourceIsTracedAndLoadingGoesOn) {
     ExpectError("[E]model/t_missing");
     auto* loader = Start({"model/t_missing", "#Init", "#OnLoaded"});
     (void)loader;
@@ -292,7 +294,7 @@ TEST_F(LoaderTest, MissingResourceIsTracedAndLoadingGoesOn) {
     EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
 }
 
-TEST_F(LoaderTest, WarmUpModelsAreStillAndGoWithTheLoader) {
+TEST_F(SceneLoaderTest, WarmUpModelsAreStillAndGoWithTheLoader) {
     auto* loader = Start({"model/chr/c001", "#Init", "#OnLoaded"});
     PastStartWait();
     auto* model = loader->transform().Find("c001");
@@ -300,4 +302,16 @@ TEST_F(LoaderTest, WarmUpModelsAreStillAndGoWithTheLoader) {
     EXPECT_FLOAT_EQ(model->Position().z, -3);
     RunSeconds(1);
     EXPECT_EQ(Engine::SceneObject::Find("c001"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, ScriptStepMakesTheCurrentScriptOnACopyOfTheVariables) {
+    DataManager::Init();
+    Engine::Resources::SetOverlay("data/script/t_loader.txt", "function onStart(){\n}\n");
+    auto* loader = Start({"#OnLoaded"});
+    EXPECT_TRUE(loader->_RunStep("#Script:t_loader"));
+    auto* host = Core::ScriptEvent::CurrentHost();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Key(), "t_loader");
+    EXPECT_EQ(Core::ScriptEvent::CurrentScript(), host->Script());
+    EXPECT_NE(host->Vars(), DataManager::Vars);
 }
