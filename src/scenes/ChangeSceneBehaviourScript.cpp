@@ -177,7 +177,15 @@ void ChangeSceneBehaviourScript::Init(Scenes::ILoadBase* sender, StepList list, 
 
     if (auto* mask = Engine::ModelTemplate::Instantiate("eff/black_mask")) {
         _BlackMask = mask;
-        if (auto* r = mask->GetComponent<Engine::MeshRenderer>()) r->GetMaterial().SetColor(WHITE);
+        mask->transform().SetPosition({0, 0, -1});
+        // Fully opaque: the mask's own colour, alpha 1.
+        std::vector<Engine::MeshRenderer*> renderers;
+        mask->GetComponentsInChildren(renderers);
+        for (auto* r : renderers) {
+            Engine::Color c = r->GetMaterial().GetColor();
+            c.a = 1;
+            r->GetMaterial().SetColor(c);
+        }
     }
     if (auto* mesh = Engine::ModelTemplate::Instantiate("eff/test_eff_fbx")) {
         _MeshModel = mesh;

@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
@@ -195,14 +196,20 @@ TEST_F(SceneLoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
     EXPECT_FALSE(gui->Enabled());
     EXPECT_FLOAT_EQ(main->FarClipPlane(), 10);
     EXPECT_TRUE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
+    auto* mask = loader->_BlackMask.Get();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_FLOAT_EQ(mask->transform().Position().z, -1);
+    auto* maskRenderer = mask->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_NE(maskRenderer, nullptr);
+    EXPECT_FLOAT_EQ(maskRenderer->GetMaterial().GetColor().a, 1);
     GameVar::Camera->SetPos(Engine::Vector3{3, 4, 0});
-    (void)loader;
     RunSeconds(ChangeSceneBehaviourScript::START_WAIT + ChangeSceneBehaviourScript::INIT_WAIT + 0.1f);
     EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
     EXPECT_TRUE(gui->Enabled());
     EXPECT_FLOAT_EQ(main->FarClipPlane(), 123);
     EXPECT_FALSE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
+    EXPECT_EQ(Engine::SceneObject::Find("black_mask"), nullptr);
 }
 
 TEST_F(SceneLoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
