@@ -14,7 +14,9 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
+#include "scenes/LoaderSeams.h"
 #include "script/ScriptEvent.h"
+#include "engine/audio/AudioSource.h"
 #include "support/TestFixture.h"
 
 using Core::DataManager;
@@ -321,4 +323,42 @@ TEST_F(SceneLoaderTest, ScriptStepMakesTheCurrentScriptOnACopyOfTheVariables) {
     EXPECT_EQ(host->Key(), "t_loader");
     EXPECT_EQ(Core::ScriptEvent::CurrentScript(), host->Script());
     EXPECT_NE(host->Vars(), DataManager::Vars);
+}
+
+TEST_F(SceneLoaderTest, TexturesAndSoundsAreWarmedUpOnTheLoader) {
+    auto* loader = Start({"tex/chr/shadow", "sound/Spell_misc4_mono", "#Init", "#OnLoaded"});
+    auto* mesh = loader->_MeshModel.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FLOAT_EQ(mesh->transform().Position().z, -2);
+    PastStartWait();
+    auto* r = mesh->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_NE(r->GetMaterial().MainTexture(), nullptr);
+    auto* source = loader->Object().GetComponent<Engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FLOAT_EQ(source->Volume(), 0);
+    EXPECT_NE(source->Clip(), nullptr);
+}
+
+TEST_F(SceneLoaderTest, MapGraphStepBuildsUnderTheLoader) {
+    std::string key;
+    Engine::SceneObject* root = nullptr;
+    Scenes::LoaderSeams::BuildMapPosLinkData = [&](const std::string& k, Engine::SceneObject* r) {
+        key = k;
+        root = r;
+    };
+    auto* loader = Start({"#OnLoaded"});
+    EXPECT_TRUE(loader->_RunStep("#MapPosLinkData:m01"));
+    Scenes::LoaderSeams::BuildMapPosLinkData = nullptr;
+    EXPECT_EQ(key, "m01");
+    EXPECT_EQ(root, &loader->Object());
+}
+
+TEST_F(SceneLoaderTest, SceneThatEndedDuringLoadingIsNotCalled) {
+    auto* loader = Start({"#Init", "#OnLoaded"});
+    (void)loader;
+    Engine::SceneObject::Destroy(&scene->Object());
+    scene = nullptr;
+    RunSeconds(2);
+    EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
 }
