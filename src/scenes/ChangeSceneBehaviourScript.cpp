@@ -102,7 +102,12 @@ void ChangeSceneBehaviourScript::AddPreloadData(const std::string& path, StepLis
         Engine::Log::Warning("preload list [" + path + "] not found");
         return;
     }
-    AppendLines(UnifyLineEnds(*text), queue);
+    // Only CR LF pairs are line ends here; a lone CR stays in its line.
+    std::string unified;
+    unified.reserve(text->size());
+    for (size_t i = 0; i < text->size(); ++i)
+        if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) unified.push_back((*text)[i]);
+    AppendLines(unified, queue);
 }
 
 void ChangeSceneBehaviourScript::AddScenePreload(const std::string& path, StepList& queue) {

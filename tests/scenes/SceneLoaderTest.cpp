@@ -125,12 +125,13 @@ TEST_F(SceneLoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleLi
 
     // The stage file already names the first collected path; the preload list repeats a line.
     Put("data/stage/t_s.xml", "<stage><preload>" + collected[0] + "</preload></stage>");
-    Put("data/preload/t_s.txt", "model/p1\r\n\tmodel/p1\r\n");
+    Put("data/preload/t_s.txt", "model/p1\r\n\tmodel/p1\r\nmodel/p2\rDATA_STAGE:x\n");
     Put("data/sys/preload_battle.txt", "DATA_STAGE:b\n");
     auto* loader = NewLoader();
     loader->Init(scene, "data/stage/t_s", true, std::string("t_s"));
 
-    Steps want{"#TextEffet", collected[0], "model/p1", "\tmodel/p1"};
+    // Text lists keep tabs, tokens and lone CRs.
+    Steps want{"#TextEffet", collected[0], "model/p1", "\tmodel/p1", "model/p2\rDATA_STAGE:x"};
     for (size_t i = 1; i < collected.size(); ++i)
         if (std::find(want.begin(), want.end(), collected[i]) == want.end()) want.push_back(collected[i]);
     want.insert(want.end(), {"DATA_STAGE:b", "#Init", "#OnLoaded"});
