@@ -329,6 +329,8 @@ bool ChangeSceneBehaviourScript::_RunStep(const std::string& step) {
             _Queue.clear();
             _Stopped = true;
             _TitleMessage = DataManager::GetMsg(LOAD_FAILED_MSG);
+            // The sound facade outlives the scene: give it its listener back.
+            if (auto* listener = SoundFacadeListener()) listener->SetEnabled(true);
             LoadLevel("title", nullptr);
             return false;
         }
@@ -422,6 +424,11 @@ void ChangeSceneBehaviourScript::_OnLoaded() {
 
 void ChangeSceneBehaviourScript::OnDestroy() {
     _Queue.clear();
+    // The mask and the picture are objects of their own: they go with the loader however it ends.
+    if (auto* mask = _BlackMask.Get()) Engine::SceneObject::Destroy(mask);
+    if (auto* gui = _GUI.Get()) Engine::SceneObject::Destroy(gui);
+    _BlackMask.Reset();
+    _GUI.Reset();
     _Sender = nullptr;
     _SenderRef.Reset();
     _MeshModel.Reset();
