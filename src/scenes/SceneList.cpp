@@ -11,11 +11,10 @@ void RegisterScenes() {
     Engine::SceneManager::Register(LoadBehaviourScript::SCENE_NAME, [] {
         Engine::SceneObject::Create("LoadBehaviourScript")->AddComponent<LoadBehaviourScript>();
     });
-    // PLACEHOLDER: the title screen registers itself here when it lands.
-    if (!Engine::SceneManager::Has(PlaceholderTitle::SCENE_NAME))
-        Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
-            Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
-        });
+    // PLACEHOLDER: the title screen replaces this entry when it lands.
+    Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
+        Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
+    });
 }
 
 }  // namespace Scenes

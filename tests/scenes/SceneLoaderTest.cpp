@@ -28,9 +28,10 @@ namespace {
 // A scene component that only notes the loader's calls.
 class RecordingScene : public Engine::Component, public Scenes::ILoadBase {
 public:
-    void Init() override { Calls.push_back("Init"); }
-    void OnLoaded() override { Calls.push_back("OnLoaded"); }
-    std::vector<std::string> Calls;
+    void Init() override { Calls->push_back("Init"); }
+    void OnLoaded() override { Calls->push_back("OnLoaded"); }
+    // Kept by the test, so that it can be read after the scene is gone.
+    std::vector<std::string>* Calls = nullptr;
 };
 
 void Put(const std::string& file, const std::string& text) { Engine::Resources::SetOverlay(file, text); }
@@ -45,6 +46,7 @@ protected:
         X2D::XGUI::GUIController::InstallSceneSeams();
         auto* obj = Engine::SceneObject::Create("scene");
         scene = obj->AddComponent<RecordingScene>();
+        scene->Calls = &calls;
         scene->SetEnabled(false);
         GameVar::Init(10, scene);
     }
@@ -80,6 +82,7 @@ protected:
     void PastStartWait() { RunSeconds(ChangeSceneBehaviourScript::START_WAIT + STEP / 2); }
 
     RecordingScene* scene = nullptr;
+    std::vector<std::string> calls;
 };
 
 // ---- building the step list
@@ -166,14 +169,14 @@ TEST_F(SceneLoaderTest, TicksTakeSixStepsAfterTheStartWait) {
     EXPECT_EQ(loader->_Loaded, 10);
     EXPECT_EQ(loader->_InfoText, "010/010");
     EXPECT_EQ(loader->_Queue, (Steps{"#OnLoaded"}));
-    EXPECT_TRUE(scene->Calls.empty());
+    EXPECT_TRUE(calls.empty());
 
     RunSeconds(ChangeSceneBehaviourScript::INIT_WAIT - 2 * STEP);
-    EXPECT_TRUE(scene->Calls.empty());
+    EXPECT_TRUE(calls.empty());
     RunSeconds(5 * STEP);
-    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    EXPECT_EQ(calls, (Steps{"Init", "OnLoaded"}));
     Frames(3);
-    EXPECT_EQ(scene->Calls.size(), 2u);
+    EXPECT_EQ(calls.size(), 2u);
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
 }
 
@@ -207,7 +210,7 @@ TEST_F(SceneLoaderTest, OnLoadedRestoresTheCamerasAndRemovesTheLoadingScreen) {
     EXPECT_FLOAT_EQ(maskRenderer->GetMaterial().GetColor().a, 1);
     GameVar::Camera->SetPos(Engine::Vector3{3, 4, 0});
     RunSeconds(ChangeSceneBehaviourScript::START_WAIT + ChangeSceneBehaviourScript::INIT_WAIT + 0.1f);
-    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    EXPECT_EQ(calls, (Steps{"Init", "OnLoaded"}));
     EXPECT_TRUE(gui->Enabled());
     EXPECT_FLOAT_EQ(main->FarClipPlane(), 123);
     EXPECT_FALSE(GameVar::GUICon->ContainsKey(ChangeSceneBehaviourScript::INFO_MSG));
@@ -223,7 +226,7 @@ TEST_F(SceneLoaderTest, WithoutTheLoadingScreenNoCounterAndTheCameraStays) {
     PastStartWait();
     EXPECT_EQ(loader->_InfoText, "");
     RunSeconds(1);
-    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    EXPECT_EQ(calls, (Steps{"Init", "OnLoaded"}));
     auto after = GameVar::Camera->GetPos();
     EXPECT_FLOAT_EQ(after.x, before.x);
     EXPECT_FLOAT_EQ(after.y, before.y);
@@ -281,15 +284,16 @@ TEST_F(SceneLoaderTest, UnreadableSaveGoesBackToTheTitleWithAMessage) {
         std::ofstream f(DataManager::GetSavePath(1), std::ios::binary);
         f << "not a save at all";
     }
-    bool titleBuilt = false;
-    Engine::SceneManager::Register("title", [&] { titleBuilt = true; });
+    static bool titleBuilt;
+    titleBuilt = false;
+    Engine::SceneManager::Register("title", [] { titleBuilt = true; });
     auto* loader = Start({"#TextEffet", "#LoadSaveData:1", "#Init", "#OnLoaded"});
     (void)loader;
     PastStartWait();
     Frames(1);
     EXPECT_TRUE(titleBuilt);
     EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "title");
-    EXPECT_TRUE(scene->Calls.empty());
+    EXPECT_TRUE(calls.empty());
     auto msg = ChangeSceneBehaviourScript::TakeTitleMessage();
     ASSERT_TRUE(msg);
     EXPECT_EQ(*msg, DataManager::GetMsg(ChangeSceneBehaviourScript::LOAD_FAILED_MSG));
@@ -301,7 +305,7 @@ TEST_F(SceneLoaderTest, MissingResourceIsTracedAndLoadingGoesOn) {
     auto* loader = Start({"model/t_missing", "#Init", "#OnLoaded"});
     (void)loader;
     RunSeconds(2);
-    EXPECT_EQ(scene->Calls, (Steps{"Init", "OnLoaded"}));
+    EXPECT_EQ(calls, (Steps{"Init", "OnLoaded"}));
 }
 
 TEST_F(SceneLoaderTest, WarmUpModelsAreStillAndGoWithTheLoader) {
@@ -362,4 +366,5 @@ TEST_F(SceneLoaderTest, SceneThatEndedDuringLoadingIsNotCalled) {
     scene = nullptr;
     RunSeconds(2);
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
+    EXPECT_TRUE(calls.empty());
 }
