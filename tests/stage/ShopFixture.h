@@ -91,6 +91,10 @@ protected:
         for (size_t k = 0; k + 5 < uv.size(); k += 6) {
             const float u0 = uv[k + 2].x, vt = uv[k + 2].y;
             char shown = ' ';
+            if (uv[k + 2] == Engine::Vector2{} && uv[k] == Engine::Vector2{}) {
+                out += shown;  // never written
+                continue;
+            }
             for (int c = 33; c < 127; ++c) {
                 const auto cell = SpriteText::GlyphCell(SpriteText::GlyphCode(static_cast<char32_t>(c), g.start_code),
                                                         g.w_step, g.v_start, g.v_size);
