@@ -241,3 +241,6 @@ Engine::Routine HelpBehaviourScript::_PageTurn(int d) {
     tex.reset();
     Engine::Resources::UnloadUnused();
 }
+
+HelpBehaviourScript::HelpBehaviourScript() = default;
+HelpBehaviourScript::~HelpBehaviourScript() = default;

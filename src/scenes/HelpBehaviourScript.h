@@ -26,6 +26,8 @@ public:
     // The scene object "help" with the screen on it, showing the pages "data/sys/help/" + name.
     static HelpBehaviourScript* Create(const std::string& name, HidedHandler hide_callback);
 
+    HelpBehaviourScript();
+    ~HelpBehaviourScript() override;
     void Update() override;
     void OnDestroy() override;
     void OnLoaded();

@@ -193,12 +193,14 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     std::vector<Engine::SceneObject*> objs;
     auto sprite = [&](const std::string& key, const char* model, Engine::Vector2 pos, int depth, bool hit) {
         auto* s = gui.AddSprite(key, model, pos, depth, hit);
+        _Keys.push_back(key);
         objs.push_back(s->GameObject.Get());
         return s;
     };
     auto text = [&](const std::string& key, int limit, int align, Engine::Vector2 pos, int depth, float scale,
                     Engine::Color color) {
         auto* t = gui.AddText(key, limit, align, pos, depth, scale, color, false, "font1");
+        _Keys.push_back(key);
         objs.push_back(t->gameObject());
         return t;
     };
@@ -214,6 +216,7 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     auto* back = sprite("shop_back", "status_back", {0, 0}, 20, true);
     Lib::GameObjectUtils::FitScreenGUIGrid(back);
     gui.AddSprite("shop_back_bt", backBt, 21, true);
+    _Keys.push_back("shop_back_bt");
     text("your_lv", 6, -1, At(0.02f, 0.82f), 21, 1, WHITE);
     text("have_gold", 8, -1, At(0.5f, 0.9f), 21, 1, WHITE);
     sprite("hgold_ico", "gold", At(0.47f, 0.87f), 21, false);
@@ -222,6 +225,7 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     auto* throwIco = sprite("throw_ico", "skill_icon", At(0.85f, 0.9f), 21, false);
     text("throw_num_txt", 3, -1, At(0.88f, 0.9f), 22, 1, WHITE);
     gui.AddSprite("buy_bt", buyBt, 21, true);
+    _Keys.push_back("buy_bt");
     {
         const Engine::Vector3 p = buyBt->transform().Position();
         text("buy_bt_label", 7, 0, {p.x, p.y}, 22, 0.8f, WHITE);
@@ -337,6 +341,15 @@ void ShopBehaviour::Update() {
 }
 
 void ShopBehaviour::OnDestroy() {
+    // Its keys go with it, so that another shop can be built in the same scene.
+    if (auto& gui = GameVar::GUICon) {
+        if (_EquipListView)
+            for (const auto& obj : _EquipListView->GUIList())
+                if (gui->Find(obj->Key) == obj) gui->Remove(obj->Key);
+        for (const auto& key : _Keys)
+            if (gui->ContainsKey(key)) gui->Remove(key);
+    }
+    _Keys.clear();
     if (auto* parent = _GUIParent.Get()) Engine::SceneObject::Destroy(parent);
     _GUIParent.Reset();
     if (_Input) {

@@ -81,4 +81,6 @@ private:
     std::string _SelectedItemKey;
     Engine::Ref<Engine::SceneObject> _GUIParent;
     std::unique_ptr<Core::EquipListView> _EquipListView;
+    // Every key this screen registered itself, removed again at teardown.
+    std::vector<std::string> _Keys;
 };

@@ -243,11 +243,37 @@ TEST_F(ShopBehaviourTest, DiffStatusComparesWithTheWornItem) {
     EXPECT_EQ(Text("equip_selected_status2"), "-");
 }
 
-TEST_F(ShopBehaviourTest, DestroyTakesItsGuiAlong) {
+TEST_F(ShopBehaviourTest, DestroyTakesItsGuiAlongAndAnotherShopCanFollow) {
     Make();
     Engine::SceneObject::Destroy(&shop->Object());
     Frames(1);
     EXPECT_EQ(Engine::SceneObject::Find("shop_gui"), nullptr);
+    for (const char* key : {"buy_bt", "shop_back_bt", "have_gold", "equip_w0", "check_w0", "item_0[gold]"})
+        EXPECT_FALSE(Has(key)) << key;
+    Make();
+    EXPECT_TRUE(Has("equip_w0"));
+}
+
+TEST_F(ShopBehaviourTest, PreviewWearsTheSelectionOnItsBones) {
+    Core::DataManager::PlayerStatus = Core::DataManager::GetChrStatus("c001", true);
+    ASSERT_TRUE(Core::DataManager::PlayerStatus);
+    Put("data/shop/c.xml", "<shop><weapon><a type=\"blade\"><p><e key=\"wood_sword\"/></p></a></weapon><item/></shop>");
+    shop = Engine::SceneObject::Create("shopBehaviour")->AddComponent<ShopBehaviour>();
+    shop->Init("c");
+    auto* preview = shop->PlayerModel();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->transform().Parent(), &Engine::SceneObject::Find("shop_gui")->transform());
+    Key("equip_wood_sword");
+    ASSERT_EQ(shop->LoadModel().size(), 1u);
+    auto* sword = shop->LoadModel()[0].Get();
+    EXPECT_EQ(sword->transform().Parent()->Object().Name(), "hand_r");
+    std::vector<Engine::MeshRenderer*> parts;
+    sword->GetComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    for (auto* r : parts) EXPECT_EQ(r->Object().Layer(), 8) << "drawn by the GUI camera";
+    Key("shop_back");  // clearing the selection takes the try-on away
+    Frames(1);
+    EXPECT_TRUE(shop->LoadModel().empty());
 }
 
 }  // namespace
