@@ -31,6 +31,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnLoaded();
+    // The key handler of its input (taps arrive here).
+    void _Input_HitGUI(const std::string& key);
 
     int Index() const { return _Index; }
     int PageMax() const { return _PageMax; }
@@ -41,7 +43,6 @@ private:
     static constexpr float TURN_TIME = 0.2f;
 
     void _Init(const std::string& name, HidedHandler hide_callback);
-    void _Input_HitGUI(const std::string& key);
     void _SetPage(int d);
     Engine::Routine _PageTurn(int d);
     void _SetButtonsEnabled(bool flag);

@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SoftwareSurface.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/SoundController.h"
@@ -30,7 +31,14 @@ protected:
         ResetStatics();
         Core::DataManager::Init();
         Sound::SoundController::Init();
-        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
+        if (Surface()) {
+            // half size, the GUI camera's own aspect: pictures for golden images
+            auto surface = std::make_unique<Engine::SoftwareSurface>(568, 320);
+            surface_ = surface.get();
+            Engine::Render::SetBackend(std::move(surface));
+        } else {
+            Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
+        }
         auto* obj = Engine::SceneObject::Create("scene");
         mono = obj->AddComponent<SceneComponent>();
         Core::GameVar::Init(10, mono);
@@ -109,6 +117,10 @@ protected:
         if (b == std::string::npos) return "";
         return out.substr(b, out.find_last_not_of(' ') - b + 1);
     }
+
+    // Fixtures that draw say so: the screen is then a 568 x 320 software surface.
+    virtual bool Surface() const { return false; }
+    Engine::SoftwareSurface* surface_ = nullptr;
 
     SceneComponent* mono = nullptr;
 };
