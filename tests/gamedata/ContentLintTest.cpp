@@ -7,6 +7,7 @@
 
 #include "DataFixture.h"
 #include "actions/ActionFactory.h"
+#include "engine/anim/ModelTemplate.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
 
