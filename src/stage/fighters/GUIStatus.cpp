@@ -116,11 +116,14 @@ void GUIStatus::Refresh(Chr& chr) {
     SetScaleX(_Sprite(_MPBar), mp_share);
     SetScaleX(_Sprite(_HPBar), hp_share);
     SetMainTexture(_Sprite(_ChrIcon), "tex/chr/ico/" + s.Key);
-    if (auto* t = _Text(_HPText)) t->SetText(std::to_string(s.HP) + "/" + std::to_string(s.HPMax));
-    if (auto* t = _Text(_MPText)) t->SetText(std::to_string(FloorWhole(s.MP)) + "/" + std::to_string(s.MPMax));
+    _HPString = std::to_string(s.HP) + "/" + std::to_string(s.HPMax);
+    _MPString = std::to_string(FloorWhole(s.MP)) + "/" + std::to_string(s.MPMax);
     int level = s.EnemyDummyLevel;
     if (chr._IsPlayer() && Core::DataManager::PlayerData) level = Core::DataManager::PlayerData->Level.Get();
-    if (auto* t = _Text(_NameText)) t->SetText("Lv" + std::to_string(level) + " " + s.Name.value_or(""));
+    _NameString = "Lv" + std::to_string(level) + " " + s.Name.value_or("");
+    if (auto* t = _Text(_HPText)) t->SetText(_HPString);
+    if (auto* t = _Text(_MPText)) t->SetText(_MPString);
+    if (auto* t = _Text(_NameText)) t->SetText(_NameString);
     const bool dead = s.HP <= 0;
     auto* mark = _Sprite(_StatusIcon);
     SetActive(mark, dead);

@@ -36,6 +36,11 @@ public:
 
     void _Visible(bool visible);
 
+    // What the texts show (the bitmap texts keep no string).
+    const std::string& HPString() const { return _HPString; }
+    const std::string& MPString() const { return _MPString; }
+    const std::string& NameString() const { return _NameString; }
+
 private:
     X2D::XGUI::GUISprite* _Sprite(const std::weak_ptr<X2D::XGUI::XGUIObj>& obj) const;
     X2D::XGUI::GUISpriteText* _Text(const std::weak_ptr<X2D::XGUI::XGUIObj>& obj) const;
@@ -47,6 +52,7 @@ private:
     float _MPFlashTimer = 0;
     bool _MPFlashSW = false;
     bool _IsAlive = true;
+    std::string _HPString, _MPString, _NameString;
 };
 
 }  // namespace Chraracter

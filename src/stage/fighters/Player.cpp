@@ -33,6 +33,8 @@ using Engine::Vector3;
 using X2D::XGUI::GUISprite;
 
 std::function<std::optional<std::string>()> Player::_StageOnMap = []() -> std::optional<std::string> {
+    if (Core::DataManager::_RunningStageOnMap)
+        if (auto on_map = Core::DataManager::_RunningStageOnMap()) return on_map;
     const auto& key = Core::DataManager::CurrentStage;
     if (!key) return std::nullopt;
     auto stage = Core::DataManager::GetStageStatus(*key);
@@ -381,11 +383,15 @@ Engine::Routine Player::_EndGameRoutine() {
     ToastBehaviour::Create(Core::DataManager::GetMsg("save_game"), 0.2f);
     co_await Engine::Wait(0.1f);
     if (auto& data = Core::DataManager::PlayerData) data->RevivalBall.Set(Core::GameVar::RevivalBallTmp);
-    Core::DataManager::SaveGame();
+    const bool saved = Core::DataManager::SaveGame();
     co_await Engine::Wait(0.5f);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.2f);
-    ToastBehaviour::Create(Core::DataManager::GetMsg("save_game_complete"), Color{0, 1, 0, 1}, 0.2f, 1);
+    // A failed write is told as such: the last save stays the one on disk.
+    if (saved)
+        ToastBehaviour::Create(Core::DataManager::GetMsg("save_game_complete"), Color{0, 1, 0, 1}, 0.2f, 1);
+    else
+        ToastBehaviour::Create(Core::DataManager::GetMsg("save_game_failed"), Color{1, 0, 0, 1}, 0.2f, 1);
     co_await Engine::Wait(0.5f);
     ToastBehaviour::Hide();
 
