@@ -65,6 +65,8 @@ void PlayerController::Update() {
         if (!_Counts(touch)) continue;
         TouchData& td = _TouchDatas[static_cast<size_t>(touch.fingerId)];
         const Vector2 pos = touch.position;
+        // A touch that went down on the GUI never steers, also on the frame it is released.
+        bool on_gui = td.IsGUIDown;
 
         if (touch.phase == TouchPhase::Began) {
             if (count == 1) {
@@ -75,8 +77,10 @@ void PlayerController::Update() {
                 _IsMoveDownEdgeScreen = 0.1f < rate && rate < 0.9f;
             }
             if (gui && gui->MouseDown(Vector3{pos.x, pos.y, 0})) {
-                td.IsGUIDown = true;
+                td.IsGUIDown = on_gui = true;
             } else {
+                // A press of its own: a cancelled GUI touch of this finger must not leave it marked.
+                td.IsGUIDown = on_gui = false;
                 td.DownWPos = _WorldPoint(pos - _MousePosOffset);
                 td.Time = static_cast<float>(Engine::Time::TimeSinceStart());
                 for (const auto& other : touches)
@@ -105,7 +109,7 @@ void PlayerController::Update() {
 
         if (touch.fingerId == _FirstDownFingerID) {
             _CurrentMousePos = pos;
-            if (GameVar::IsPlaying() && !td.IsGUIDown) {
+            if (GameVar::IsPlaying() && !td.IsGUIDown && !on_gui) {
                 _WorldPosOld = _WorldPos;
                 _WorldPos = _WorldPoint(pos - _MousePosOffset);
                 if (GameVar::CanOperator && Vector3::Distance(td.DownWPos, _WorldPos) > MOVE_DIST) _MoveStep(touch, td);

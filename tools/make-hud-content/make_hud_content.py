@@ -211,7 +211,7 @@ def main():
     write("eff/charge_finger.model", """<model>
   <!-- the hint to charge: a fingertip taps twice -->
   <node name="charge_finger">
-    <anim default="tap" clips="mot/eff/charge_finger_tap"/>
+    <anim default="charge_finger_tap" clips="mot/eff/charge_finger_tap"/>
     <node name="finger" pos="0 0.05 0">
       <quad size="0.024 0.032" tex="tex/eff/charge_finger"/>
     </node>
@@ -241,7 +241,7 @@ def main():
     write("eff/dash_eff.model", """<model>
   <!-- speed lines behind a dashing fighter -->
   <node name="dash_eff">
-    <anim default="fade" clips="mot/eff/dash_fade"/>
+    <anim default="dash_fade" clips="mot/eff/dash_fade"/>
     <node name="line" pos="0.02 0.03 0">
       <quad size="0.04 0.01" tex="tex/eff/dash"/>
     </node>
