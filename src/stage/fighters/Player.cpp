@@ -41,6 +41,8 @@ std::function<std::optional<std::string>()> Player::_StageOnMap = []() -> std::o
     return stage.StageOnMap ? stage.StageOnMap : key;
 };
 
+std::function<bool()> Player::_SaveGame = [] { return Core::DataManager::SaveGame(); };
+
 namespace {
 
 Engine::Vector2 GuiPointOfScreen(float x, float y) {
@@ -383,7 +385,7 @@ Engine::Routine Player::_EndGameRoutine() {
     ToastBehaviour::Create(Core::DataManager::GetMsg("save_game"), 0.2f);
     co_await Engine::Wait(0.1f);
     if (auto& data = Core::DataManager::PlayerData) data->RevivalBall.Set(Core::GameVar::RevivalBallTmp);
-    const bool saved = Core::DataManager::SaveGame();
+    const bool saved = _SaveGame && _SaveGame();
     co_await Engine::Wait(0.5f);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.2f);

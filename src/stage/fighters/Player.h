@@ -72,6 +72,8 @@ public:
     // ---- seams to the stage scene and the loader (later parts install their own)
     // The map position to return to after game over: the stage record's StageOnMap, else its key.
     static std::function<std::optional<std::string>()> _StageOnMap;
+    // The progress save of the game-over sequence: DataManager::SaveGame.
+    static std::function<bool()> _SaveGame;
 
 private:
     static Engine::Routine _RevivalRoutine(bool no_ball);

@@ -21,6 +21,7 @@ protected:
         ChangeSceneBehaviourScript::_NextLevel.reset();
         ChangeSceneBehaviourScript::_Queue.reset();
         savedStageOnMap = Chraracter::Player::_StageOnMap;
+        savedSaveGame = Chraracter::Player::_SaveGame;
         PutSkill("t_hit", {{0.05f, 0.3f, 0.1f, 0.3f, 0}}, 0);
         PutSkill("t_sp", {{0.1f, 0.5f, 0.2f, 0.5f, 0}}, 0, 10);
         PutStatus("c001", "<Name>Ren</Name><skill><Default>t_hit</Default><Special1>t_sp</Special1></skill>");
@@ -29,6 +30,7 @@ protected:
     }
     void TearDown() override {
         Chraracter::Player::_StageOnMap = savedStageOnMap;
+        Chraracter::Player::_SaveGame = savedSaveGame;
         ToastBehaviour::_Reset();
         FighterTest::TearDown();
     }
@@ -59,4 +61,5 @@ protected:
     }
 
     decltype(Chraracter::Player::_StageOnMap) savedStageOnMap;
+    decltype(Chraracter::Player::_SaveGame) savedSaveGame;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/anim/Animation.h"
@@ -285,6 +286,53 @@ TEST_F(PlayerDeathTest, StageOnMapFallsBackToTheStageKey) {
     Core::DataManager::_RunningStageOnMap = [] { return std::optional<std::string>("m_1"); };
     EXPECT_EQ(savedStageOnMap(), "m_1") << "the running stage's record comes first";
     Core::DataManager::_RunningStageOnMap = running;
+}
+
+}  // namespace
+
+namespace {
+
+// Colours of the toast texts on screen, gathered frame by frame.
+class GameOverSaveTest : public PlayerDeathTest {
+protected:
+    std::vector<Engine::Color> RunGatheringToastColours(float seconds) {
+        std::vector<Engine::Color> seen;
+        for (float t = 0; t < seconds; t += STEP) {
+            Frames(1);
+            for (int n = 0; n < 4; ++n) {
+                auto* text = Gui().Find("toast_txt_" + std::to_string(n)).get();
+                auto* st = dynamic_cast<X2D::XGUI::GUISpriteText*>(text);
+                if (!st || !st->GetSpriteText()) continue;
+                const Engine::Color c = st->GetSpriteText()->GetMaterial().GetColor();
+                if (seen.empty() || !(seen.back() == c)) seen.push_back(c);
+            }
+        }
+        return seen;
+    }
+    static bool Has(const std::vector<Engine::Color>& seen, Engine::Color c) {
+        return std::find(seen.begin(), seen.end(), c) != seen.end();
+    }
+};
+
+TEST_F(GameOverSaveTest, ASavedGameIsToldSaved) {
+    Core::GameVar::RevivalBallTmp = 0;
+    Player::_StageOnMap = [] { return std::optional<std::string>("m_1"); };
+    Kill();
+    const auto seen = RunGatheringToastColours(12);
+    EXPECT_TRUE(Has(seen, Engine::Color{0, 1, 0, 1}));
+    EXPECT_FALSE(Has(seen, Engine::Color{1, 0, 0, 1}));
+}
+
+TEST_F(GameOverSaveTest, AFailedSaveIsToldFailedAndStillReturnsToTheMap) {
+    Player::_SaveGame = [] { return false; };
+    Core::GameVar::RevivalBallTmp = 0;
+    Player::_StageOnMap = [] { return std::optional<std::string>("m_1"); };
+    Kill();
+    const auto seen = RunGatheringToastColours(12);
+    EXPECT_FALSE(Has(seen, Engine::Color{0, 1, 0, 1})) << "no false \"saved\"";
+    EXPECT_TRUE(Has(seen, Engine::Color{1, 0, 0, 1}));
+    ASSERT_TRUE(ChangeSceneBehaviourScript::_NextLevel);
+    EXPECT_EQ(*ChangeSceneBehaviourScript::_NextLevel, "map");
 }
 
 }  // namespace
