@@ -237,6 +237,7 @@ protected:
 
 TEST_F(PlayerDeathTest, WithABallLeftThePromptAsksToRevive) {
     Core::GameVar::RevivalBallTmp = 2;
+    auto* pause = Gui().AddSprite("pause_bt", "close_bt", {0, 0}, 50, true);
     auto p = Kill();
     EXPECT_FALSE(Core::GameVar::CanOperator);
     EXPECT_FALSE(Core::GameVar::IsPlaying());
@@ -245,6 +246,7 @@ TEST_F(PlayerDeathTest, WithABallLeftThePromptAsksToRevive) {
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.5f);
     RunSeconds(1.2f);
     EXPECT_TRUE(Gui().IsMsgboxShow());
+    EXPECT_FALSE(pause->IsVisible);
     EXPECT_FALSE(ChangeSceneBehaviourScript::_NextLevel);
     p->Revival();
     EXPECT_TRUE(p->IsAlive);
