@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
@@ -359,11 +360,15 @@ Engine::Routine Player::_EndGameRoutine() {
     co_await Engine::Wait(0.2f);
 
     const std::string text = Core::DataManager::GetMsg("player_die");
+    // Character starts (UTF-8): typing and erasing go by characters, never split one.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
     std::weak_ptr<X2D::XGUI::XGUIObj> label;
     if ((con = Core::GameVar::GUICon.get())) {
         const float w = static_cast<float>(Engine::Screen::Width());
         const float h = static_cast<float>(Engine::Screen::Height());
-        con->AddText("player_die", static_cast<int>(text.size()), 0, GuiPointOfScreen(0.5f * w, 0.5f * h), 110, 1,
+        con->AddText("player_die", static_cast<int>(starts.size()), 0, GuiPointOfScreen(0.5f * w, 0.5f * h), 110, 1,
                      Color{1, 0, 0, 1}, false, "font1");
         label = con->Find("player_die");
     }
@@ -371,10 +376,10 @@ Engine::Routine Player::_EndGameRoutine() {
         if (auto* t = dynamic_cast<X2D::XGUI::GUISpriteText*>(label.lock().get())) t->SetText(s);
     };
     // typed word by word
-    std::string shown;
-    for (char c : text) {
-        shown += c;
-        show(shown);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        const size_t end = n + 1 < starts.size() ? starts[n + 1] : text.size();
+        show(text.substr(0, end));
+        const char c = text[starts[n]];
         if (c == '.' || c == ' ') {
             PlayEff("hit79", Engine::Random::Range(0.9f, 1.1f));
             co_await Engine::Wait(Engine::Random::Range(0.05f, 0.1f));
@@ -398,10 +403,9 @@ Engine::Routine Player::_EndGameRoutine() {
     ToastBehaviour::Hide();
 
     // erased from the left, one character a frame
-    std::string erased = text;
-    for (size_t i = 0; i < erased.size(); ++i) {
-        erased[i] = ' ';
-        show(erased);
+    for (size_t n = 0; n < starts.size(); ++n) {
+        const size_t end = n + 1 < starts.size() ? starts[n + 1] : text.size();
+        show(std::string(n + 1, ' ') + text.substr(end));
         co_await Engine::Wait(0.0001f);
     }
     co_await Engine::Wait(0.5f);
