@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the stage HUD content made here (no outside art): the status-box models and bar textures,
-the character icons, the low-HP overlay, the game-over mask, the charge-hint and dash effects and
+the character icons, the low-HP overlay, the charge-hint and dash effects and
 the player's clear_stage clip. Deterministic: re-running rewrites identical files.
 Run from anywhere: paths are taken from this file's place."""
 import math
@@ -193,20 +193,6 @@ def main():
   </node>
 </model>
 """)
-    write("gui/mask_in.model", """<model>
-  <!-- the black cover before a scene switch: fades in; FitScreenGUIGrid fits it to the screen -->
-  <node name="mask_in" layer="8">
-    <anim default="in" clips="gui/mot/mask_in/in"/>
-    <mesh vertices="10 10 0  -10 10 0  -10 -10 0  10 -10 0" uv="0 1  1 1  1 0  0 0"
-          triangles="0 1 2  0 2 3" tex="tex/gui/black" color="0 0 0 1"/>
-  </node>
-</model>
-""")
-    write("gui/mot/mask_in/in.clip", """<clip length="0.3" wrap="clamp">
-  <track prop="color.a"><key t="0" v="0"/><key t="0.3" v="1"/></track>
-</clip>
-""")
-
     # effects
     write("eff/charge_finger.model", """<model>
   <!-- the hint to charge: a fingertip taps twice -->
