@@ -16,9 +16,9 @@ protected:
         FighterTest::SetUp();
         PutStatus("t_e");
     }
-    // The smoke burst's motion table with recording actions.
+    // The dust burst's motion table with recording actions.
     static void PutRecordingMotion() {
-        Put("data/mot/eff/smoke.xml", R"(<mot>
+        Put("data/mot/eff/dust.xml", R"(<mot>
             <event key="born"><group><rec n="born"/></group></event>
             <event key="sound"><group><rec n="sound"/></group></event>
             <event key="start"><group><rec n="start0"/></group><group><rec n="start1"/></group></event>
@@ -27,9 +27,9 @@ protected:
     static bool Alive(const Engine::Ref<Engine::SceneObject>& obj) { return obj.Get() != nullptr; }
 };
 
-TEST_F(ChrBornEffTest, SmokeCreatesTheEnemyOnTheGroundAndGoesAtItsEndEvent) {
+TEST_F(ChrBornEffTest, DustCreatesTheEnemyOnTheGroundAndGoesAtItsEndEvent) {
     PutRecordingMotion();
-    auto* eff = ChrBornEff::Create("smoke", "t_e", {0.3f, 0.5f, 0.1f}, 0);
+    auto* eff = ChrBornEff::Create("dust", "t_e", {0.3f, 0.5f, 0.1f}, 0);
     ASSERT_NE(eff, nullptr);
     Engine::Ref<Engine::SceneObject> obj(&eff->Object());
     EXPECT_EQ(eff->transform().Parent(), &Core::GameVar::Root->transform());
@@ -57,7 +57,7 @@ TEST_F(ChrBornEffTest, SmokeCreatesTheEnemyOnTheGroundAndGoesAtItsEndEvent) {
 }
 
 TEST_F(ChrBornEffTest, DelayHoldsTheSpawnBack) {
-    auto* eff = ChrBornEff::Create("smoke", "t_e", {0, 0, 0}, 1);
+    auto* eff = ChrBornEff::Create("dust", "t_e", {0, 0, 0}, 1);
     ASSERT_NE(eff, nullptr);
     RunSeconds(1.1f);
     EXPECT_TRUE(Core::GameVar::Chrs.empty());
@@ -78,7 +78,7 @@ TEST_F(ChrBornEffTest, NoEndClipGoesAtStartAndNoMotionFileRunsNothing) {
 
 TEST_F(ChrBornEffTest, EventsRunTheirListByIndexAndUnknownNamesFail) {
     PutRecordingMotion();
-    auto* eff = ChrBornEff::Create("smoke", "t_e", {0, 0, 0}, 5);
+    auto* eff = ChrBornEff::Create("dust", "t_e", {0, 0, 0}, 5);
     ASSERT_NE(eff, nullptr);
     TakeLog();
     eff->AnimEventFunc("start", 1);
