@@ -395,3 +395,21 @@ TEST_F(AIChrTest, AddChrCommandBuildsPlainAndTimedFighters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AIChrTest, TheBlobClosesInAndAttacksWithItsShippedBehaviours) {
+    auto blob = Spawn<AIChr>("e001", "blob", {0, 0, 0}, ENEMY);
+    ASSERT_EQ(blob->AISlots().size(), 4u);
+    auto p = Foe("p", {0.4f, 0, 0.05f});
+    bool attacked = false;
+    for (int i = 0; i < 8 * 64 && !attacked; ++i) {
+        Frames(1);
+        attacked = blob->GetAction().IsActive;
+    }
+    EXPECT_TRUE(attacked);
+    EXPECT_LT(blob->TargetDist(), 0.1f);
+    EXPECT_EQ(blob->GetDir().x, 1);  // turned to its target
+}
+
+}  // namespace
