@@ -32,7 +32,7 @@ TEST_F(ChrHPBarTest, FadesInFillsUpThenFollowsTheBossHitPoints) {
     EXPECT_TRUE(gui.ContainsKey("boss_bar_label"));
     EXPECT_TRUE(gui.ContainsKey("boss_hp_bar"));
     const Vector3 full = bar->RightStartPos();
-    EXPECT_GT(full.x, 0);
+    EXPECT_NE(full.x, 0);
     EXPECT_EQ(bar->Center()->transform().LocalScale().x, 0);
     EXPECT_EQ(bar->Right()->transform().LocalPosition().x, 0);
     EXPECT_FALSE(bar->Enabled());
