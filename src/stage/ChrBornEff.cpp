@@ -77,7 +77,7 @@ void ChrBornEff::AnimEventFunc(const std::string& name, int index, const std::st
     } else if (name == "end") {
         Engine::SceneObject::Destroy(&Object());
     } else if (name == "sound") {
-        Sound::SoundController::EffPlay(objectName, 0, 0, 0, 1);
+        if (!objectName.empty()) Sound::SoundController::EffPlay(objectName, 0, 0, 0, 1);
     } else if (name == "anim_play") {
         std::vector<Engine::Animation*> anims;
         Object().GetComponentsInChildren(anims);
