@@ -124,7 +124,7 @@ bool AIChr::_UpdateAI(float dt) {
 
 void AIChr::Update() {
     // Leaving the stage may drop the list's hold on this fighter in the middle of the frame.
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     if (IsEnabled && !_UpdateAI(Engine::Time::DeltaTime())) return;
     if (IsRemoved) return;
     Chr::Update();
@@ -173,7 +173,7 @@ AIChrTimer::AIChrTimer(Engine::Transform* root, std::string name, std::shared_pt
 }
 
 void AIChrTimer::Update() {
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     AIChr::Update();
     if (IsRemoved) return;
     _Timer -= Engine::Time::DeltaTime();
