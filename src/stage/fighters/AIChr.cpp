@@ -8,7 +8,11 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameVar.h"
+#include "framework/GameException.h"
 #include "gamedata/DataManager.h"
+#include "script/ScriptServices.h"
+#include "stage/ChrBornEff.h"
+#include "stage/ChrHPBar.h"
 #include "stage/fighters/AI_Follow.h"
 #include "stage/fighters/ChrStatus.h"
 
@@ -35,6 +39,14 @@ AIChr::AIChr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatu
 }
 
 void AIChr::RegisterServices() {
+    using Core::ScriptServices;
+    if (!ScriptServices::_ChrBorn)
+        ScriptServices::_ChrBorn = [](const std::string& eff, const std::string& key, Vector3 pos, float delay) {
+            if (!ChrBornEff::Create(eff, key, pos, delay))
+                throw Core::GameException("addChrBorn: no spawn effect model/chr/eff/" + eff);
+        };
+    if (!ScriptServices::_BossHPBar)
+        ScriptServices::_BossHPBar = [](Chr& chr) { ChrHPBar::Create(chr.weak_from_this().lock()); };
     using Core::Actions::ActionServices;
     if (ActionServices::_NewAIChr) return;
     ActionServices::_NewAIChr = [](const std::string& name, std::shared_ptr<ChrStatus> status, Vector3 pos, int group,

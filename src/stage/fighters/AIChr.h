@@ -34,7 +34,8 @@ public:
     void Damage(std::shared_ptr<Chr> actor, int atk, Engine::Vector2 blowVec, float blowPow, float waitTime) override;
     void Destroy() override;
 
-    // Installs the commands' way to new computer-controlled fighters ("add_chr"), unless one is set.
+    // Installs the ways of the commands ("add_chr") and the script ("addChrBorn", "setStageChr",
+    // "bossHPBar") to new enemies and the boss bar, where none is set.
     static void RegisterServices();
 
 protected:

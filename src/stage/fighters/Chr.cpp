@@ -20,7 +20,9 @@
 #include "framework/gui/TextEffect.h"
 #include "framework/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
+#include "stage/BarrierObject.h"
 #include "stage/Effect.h"
+#include "stage/ThrowObject.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
@@ -61,6 +63,8 @@ Chr::Chr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> s
     if (!Status || !root) return;  // a bare fighter (tests of the scene state)
 
     X2D::Eff::Effect::RegisterClasses();
+    ThrowObject::InstallServices();
+    BarrierObject::InstallServices();
     AIChr::RegisterServices();
     const float scale = Status->Scale;
     auto* model = Instance("model/chr/" + Status->ModelPath.value_or(""), nullptr);

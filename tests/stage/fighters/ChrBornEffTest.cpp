@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/SceneObject.h"
+#include "framework/gui/GUIController.h"
+#include "script/ScriptServices.h"
+#include "stage/ChrHPBar.h"
 #include "stage/ChrBornEff.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/FighterFixture.h"
@@ -90,6 +93,24 @@ TEST_F(ChrBornEffTest, EventsRunTheirListByIndexAndUnknownNamesFail) {
         EXPECT_STREQ(e.what(), "ChrBornEff.AnimEventFunc [jump] unknown name!");
     }
     EXPECT_THROW(eff->AnimEventFunc("end", 3), Core::GameException);  // no list at that index
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChrBornEffTest, ScriptEntriesSpawnThroughTheEffectAndOpenTheBossBar) {
+    Core::ScriptServices::_ChrBorn = nullptr;
+    Core::ScriptServices::_BossHPBar = nullptr;
+    auto boss = Spawn<AIChr>("t_e", "boss", {0, 0, 0});  // the first fighter installs them
+    ASSERT_TRUE(Core::ScriptServices::_ChrBorn);
+    ASSERT_TRUE(Core::ScriptServices::_BossHPBar);
+    Core::ScriptServices::_ChrBorn("circle", "t_e", {0.2f, 1, 0}, 0);
+    RunSeconds(0.6f);
+    EXPECT_EQ(Core::GameVar::Chrs.size(), 2u);
+    EXPECT_THROW(Core::ScriptServices::_ChrBorn("no_such", "t_e", {}, 0), Core::GameException);
+    Core::ScriptServices::_BossHPBar(*boss);
+    EXPECT_TRUE(Core::GameVar::GUICon->ContainsKey(ChrHPBar::KEY));
 }
 
 }  // namespace
