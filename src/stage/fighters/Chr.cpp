@@ -23,6 +23,7 @@
 #include "stage/BarrierObject.h"
 #include "stage/Effect.h"
 #include "stage/ThrowObject.h"
+#include "stage/fighters/AIChr.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
@@ -64,6 +65,7 @@ Chr::Chr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> s
     X2D::Eff::Effect::RegisterClasses();
     ThrowObject::InstallServices();
     BarrierObject::InstallServices();
+    AIChr::RegisterServices();
     const float scale = Status->Scale;
     auto* model = Instance("model/chr/" + Status->ModelPath.value_or(""), nullptr);
     model->transform().SetLocalScale({scale, scale, scale});
