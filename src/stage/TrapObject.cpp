@@ -49,8 +49,9 @@ void TrapObject::Init(std::shared_ptr<const Status> status, Vector3 pos) {
 
 void TrapObject::End() {
     if (_IsEnd || !_Status) return;
-    _Status->ExecEnd(this);
+    // Ended first: an end action that ends the trap again finds it ended.
     _Stop();
+    _Status->ExecEnd(this);
 }
 
 void TrapObject::_Stop() {
@@ -89,8 +90,8 @@ void TrapObject::Update() {
             s.ExecHide(this);
             ++_Count;
             if (!_IsEnd && s.Count >= 1 && _Count >= s.Count) {
-                s.ExecEnd(this);
                 _Stop();
+                s.ExecEnd(this);
             }
         } else {
             s.ExecShow(this);
