@@ -22,6 +22,7 @@
 #include "gamedata/DataManager.h"
 #include "stage/Effect.h"
 #include "stage/GameItem.h"
+#include "stage/TrapObject.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
@@ -61,7 +62,8 @@ Chr::Chr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> s
     if (!Status || !root) return;  // a bare fighter (tests of the scene state)
 
     X2D::Eff::Effect::RegisterClasses();
-    GameItem::RegisterServices();  // drops
+    // Drops, and the stage script's traps: every stage has fighters.
+    TrapObject::RegisterServices();
     const float scale = Status->Scale;
     auto* model = Instance("model/chr/" + Status->ModelPath.value_or(""), nullptr);
     model->transform().SetLocalScale({scale, scale, scale});
