@@ -173,6 +173,7 @@ TEST_F(TrapTest, AHitActionThatEndsTheTrapStopsItsFrame) {
     PutTrap("t", 0.1f, 0, true);
     Spawn("t_f", "f", {});
     auto* trap = Place("t");
+    // also runs for the end action itself: ending again from there must not recurse
     RecAction::Hook = [trap](Core::Actions::IActionSender* sender) {
         if (sender == trap) trap->End();
     };
