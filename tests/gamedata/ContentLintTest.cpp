@@ -7,6 +7,7 @@
 
 #include "DataFixture.h"
 #include "actions/ActionFactory.h"
+#include "engine/anim/ModelTemplate.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
 
@@ -133,6 +134,14 @@ TEST_F(ContentLint, RecordsReferToRecordsThatExist) {
                 ADD_FAILURE() << owner << ": drop item \"" << d.Key << "\" has no file";
     });
     Each("data/equip", [&](const std::string& key) { skills("data/equip/" + key, DataManager::GetEquipItem(key)->Skills); });
+    // an effect part shows the model of its key: a missing one raises when the effect plays
+    Each("data/eff", [&](const std::string& key) {
+        for (const auto& part : *DataManager::GetEffectStatus(key))
+            if (!Engine::Resources::Exists(part.Key))
+                ADD_FAILURE() << "data/eff/" << key << ": model \"" << part.Key << "\" has no file";
+            else
+                Engine::ModelTemplate::Load(part.Key);  // reads, or raises naming the file
+    });
 }
 
 TEST_F(ContentLint, EveryMessageKeyTheGameAsksForExists) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/core/Math.h"
+
 namespace Chraracter {
 class Chr;
+class AIChr;
 }
 
 namespace Chraracter::AI {
@@ -19,6 +24,16 @@ public:
     virtual void Exec(Chr* actor) { (void)actor; }
     // The behaviour is replaced.
     virtual void Complete(Chr* actor) { (void)actor; }
+
+protected:
+    // The enemy an element steers (none for any other fighter).
+    static AIChr* _AsAI(Chr* actor);
+    // Its target while that is enabled, else none.
+    static std::shared_ptr<Chr> _EnabledTarget(AIChr& actor);
+    // Unit vector toward the target over x, depth and drawn z, used as (x, depth); away: negated.
+    static void _MoveToward(AIChr& actor, const Chr& target, float speed, bool away = false);
+    // -1 for a negative difference, else +1.
+    static float _Sign(float v) { return v < 0 ? -1.0f : 1.0f; }
 };
 
 }  // namespace Chraracter::AI

@@ -7,6 +7,8 @@ class AI_Atk : public AIElement {
 public:
     AI_Atk(int type, float dist) : _Type(type), _Dist(dist) {}
 
+    void Exec(Chr* actor) override;
+
     int _Type;     // skill slot to attack with
     float _Dist;   // attack distance
 };

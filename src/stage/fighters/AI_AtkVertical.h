@@ -7,6 +7,8 @@ class AI_AtkVertical : public AIElement {
 public:
     AI_AtkVertical(int type, float dist) : _Type(type), _Dist(dist) {}
 
+    void Exec(Chr* actor) override;
+
     int _Type;     // skill slot to attack with
     float _Dist;   // attack distance
 };

@@ -10,6 +10,9 @@ class AI_Rush : public AIElement {
 public:
     explicit AI_Rush(float speed) : _Speed(speed) {}
 
+    void Exec(Chr* actor) override;
+    void Complete(Chr* actor) override;
+
     void AddUpdateAction(std::shared_ptr<Core::Actions::IAction> action) {
         _UpdateActions.push_back(std::move(action));
     }

@@ -21,6 +21,7 @@
 #include "framework/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
 #include "stage/Effect.h"
+#include "stage/StageServices.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
@@ -59,7 +60,8 @@ Chr::Chr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> s
     IsEnabled = Core::GameVar::IsChrEnable;
     if (!Status || !root) return;  // a bare fighter (tests of the scene state)
 
-    X2D::Eff::Effect::RegisterClasses();
+    // Every stage has fighters: the first one brings what its actions and scripts reach.
+    Core::Stage::InstallStageServices();
     const float scale = Status->Scale;
     auto* model = Instance("model/chr/" + Status->ModelPath.value_or(""), nullptr);
     model->transform().SetLocalScale({scale, scale, scale});

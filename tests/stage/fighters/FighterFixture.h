@@ -96,8 +96,9 @@ protected:
 
     static void Put(const std::string& path, const std::string& text) { Engine::Resources::SetOverlay(path, text); }
 
-    // A test record on the c001 model and motion set: rect 0.04 x 0.08, HP 100, MP 50.
+    // A test record on the c001 model, motion set and HUD icon: rect 0.04 x 0.08, HP 100, MP 50.
     static void PutStatus(const std::string& key, const std::string& extra = "") {
+        if (auto icon = Engine::Resources::LoadBytes("tex/chr/ico/c001")) Put("tex/chr/ico/" + key + ".png", *icon);
         Put("data/status/" + key + ".xml",
             "<status><HP>100</HP><MP>50</MP><Atk>10</Atk><Speed>1</Speed><AnimSpeed>1</AnimSpeed><Scale>1</Scale>"
             "<ModelPath>c001</ModelPath><MotPath>c001</MotPath><Rect w=\"0.04\" h=\"0.08\"/>" +
