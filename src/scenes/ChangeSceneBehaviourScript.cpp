@@ -232,6 +232,8 @@ void ChangeSceneBehaviourScript::Init(Scenes::ILoadBase* sender, StepList list, 
     }
     if (auto* bar = Engine::ModelTemplate::Instantiate("gui/boss_hp_bar")) {
         _Bar_Parent = bar;
+        // Like the counter, seen by the main camera while the GUI camera is off.
+        bar->SetLayerRecursive(0);
         bar->transform().SetParent(&transform());
         bar->transform().SetLocalPosition({0.07f, -0.12f, 3});
         std::vector<Engine::MeshRenderer*> renderers;
