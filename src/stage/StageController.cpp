@@ -82,6 +82,7 @@ StageController::StageController(SceneObject* root, const StageStatus& stage_sta
     if (_Status.EnemyKey) _SetEnemy(*_Status.EnemyKey);
 }
 
+StageController::StageController() = default;
 StageController::~StageController() = default;
 
 SceneObject* StageController::_LoadModel(SceneObject* root, const StageStatus& record) {

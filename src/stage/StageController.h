@@ -24,7 +24,7 @@ namespace Core::Stage {
 class StageController {
 public:
     // An empty stage (no model, no script): what the scene state and its tests use before a stage.
-    StageController() = default;
+    StageController();
     // Builds the stage under root from the record. Content errors throw GameException.
     StageController(Engine::SceneObject* root, const StageStatus& stage_status);
     virtual ~StageController();
