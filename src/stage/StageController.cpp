@@ -120,8 +120,7 @@ void StageController::_Trap(SceneObject& group) {
     for (auto* t : ChildObjects(group.transform())) {
         const std::string key = BeforeFirst(t->Name(), "traps");
         const Engine::Vector3 p = t->transform().Position();
-        auto* trap = TrapObject::Create(DataManager::GetTrapObjectStatus(key), {p.x, 0, p.y});
-        if (trap && _Root) trap->Object().transform().SetParent(&_Root->transform());
+        TrapObject::Create(DataManager::GetTrapObjectStatus(key), {p.x, 0, p.y});
     }
 }
 
@@ -129,12 +128,11 @@ void StageController::_Animations(SceneObject& group, SceneObject& model) {
     for (auto* a : ChildObjects(group.transform())) {
         const std::string part = PARTS_PATH + BeforeLast(a->Name(), "animations");
         const Transform& at = a->transform();
-        SceneObject* obj = Engine::ModelTemplate::Instantiate(part);
+        SceneObject* obj = Engine::ModelTemplate::Instantiate(part, &model.transform());
         if (!obj) throw GameException("stage part " + part + ": missing");
         obj->transform().SetPosition(at.Position());
         obj->transform().SetRotation(at.Rotation());
         obj->transform().SetLocalScale(at.LossyScale());
-        obj->transform().SetParent(&model.transform());
         AddParallax(*obj);
     }
 }
@@ -251,12 +249,12 @@ void StageController::Update() {
     } else if (_CurrentEvent) {
         const std::string key = *_CurrentEvent;
         Engine::Log::Info(key + " out");
-        _CurrentEvent.reset();
-        _CurrentEventId = -1;
         if (auto* script = Core::ScriptEvent::CurrentScript()) {
             const Lib::Script::Object args[] = {Lib::Script::Object(false)};
             script->Exec(key, args);
         }
+        _CurrentEvent.reset();
+        _CurrentEventId = -1;
     }
 }
 

@@ -169,6 +169,21 @@ TEST_F(StageControllerTest, ModelGroupsBecomeTrapsPartsWavesAndAreas) {
     EXPECT_EQ(stage->Color, (Engine::Color{1, 1, 1, 1}));
 }
 
+TEST_F(StageControllerTest, APartTakesItsMarkersWorldPlaceUnderAMovedAndScaledModel) {
+    Put("model/stage/m.model", "<model><node name=\"m\" pos=\"1 0 0\" scale=\"2 2 1\">"
+                               "<node name=\"animations\"><node name=\"tree_1\" pos=\"0.5 0.1 0.5\" scale=\"1.5 1 1\"/>"
+                               "</node></node></model>");
+    PutScript("function f(){ }");
+    Build();
+    auto* tree = stage->Model()->transform().Find("tree");
+    ASSERT_TRUE(tree);
+    const Vector3 p = tree->Position();
+    EXPECT_NEAR(p.x, 2, 1e-5f);
+    EXPECT_NEAR(p.y, 0.2f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.5f, 1e-5f);
+    EXPECT_EQ(tree->LocalScale(), (Vector3{3, 2, 1})) << "the marker's world scale as the local scale";
+}
+
 TEST_F(StageControllerTest, StageColourReachesModelAndPartsButNotAreaMarkers) {
     PutModel("<node name=\"animations\"><node name=\"tree_1\" pos=\"2 0 0.5\"/></node>"
              "<node name=\"events\"><node name=\"e\" pos=\"0 0 0\"><quad size=\"1 1\"/></node></node>");
