@@ -232,21 +232,26 @@ void ChangeSceneBehaviourScript::Init(Scenes::ILoadBase* sender, StepList list, 
     }
     if (auto* bar = Engine::ModelTemplate::Instantiate("gui/boss_hp_bar")) {
         _Bar_Parent = bar;
+        // Like the counter, seen by the main camera while the GUI camera is off.
+        bar->SetLayerRecursive(0);
         bar->transform().SetParent(&transform());
         bar->transform().SetLocalPosition({0.07f, -0.12f, 3});
-        std::vector<Engine::MeshRenderer*> renderers;
-        bar->GetComponentsInChildren(renderers);
-        if (!renderers.empty()) {
-            auto first = renderers.front()->SharedMaterial();
-            auto mat = first ? std::make_shared<Engine::Material>(*first) : std::make_shared<Engine::Material>("");
-            mat->SetMainTexture(Engine::Texture::Load("tex/load_bar"));
-            mat->SetShader("Transparent/Constant");
-            for (auto* r : renderers) r->SetSharedMaterial(mat);
-        }
         auto child = [&](const char* name) -> Engine::SceneObject* {
             auto* t = bar->transform().Find(name);
             return t ? &t->Object() : nullptr;
         };
+        // The bar's three parts share one material with the loading texture; any other part of
+        // the model (its track) keeps its own look.
+        std::vector<Engine::MeshRenderer*> renderers;
+        for (const char* name : {"center", "right", "left"})
+            if (auto* part = child(name)) part->GetComponentsInChildren(renderers);
+        if (!renderers.empty()) {
+            auto first = renderers.front()->SharedMaterial();
+            auto mat = first ? std::make_shared<Engine::Material>(*first) : std::make_shared<Engine::Material>("");
+            if (Engine::Resources::Exists("tex/load_bar")) mat->SetMainTexture(Engine::Texture::Load("tex/load_bar"));
+            mat->SetShader("Transparent/Constant");
+            for (auto* r : renderers) r->SetSharedMaterial(mat);
+        }
         _Bar_Center = child("center");
         _Bar_Right = child("right");
         _Bar_Left = child("left");
