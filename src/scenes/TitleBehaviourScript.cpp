@@ -150,6 +150,7 @@ void TitleBehaviourScript::_SetSlotSummary(int i) {
     }
     const bool readable = _IsExistSaveData[static_cast<size_t>(i)];
     const std::string text = readable && level ? *level : "----";
+    _SlotText[static_cast<size_t>(i)] = text;
     auto* lv = GameVar::GUICon->AddText("slot_lv" + n, text, 0, {0, 0}, 1, 0.3f, {0, 0, 0, 1}, false, "font2");
     if (auto* back = Lib::GameObjectUtils::FindChild(*_TitleUI, "slot_lv_back" + n)) {
         lv->transform()->SetParent(&back->transform(), false);

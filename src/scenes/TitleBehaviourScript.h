@@ -39,6 +39,8 @@ public:
 
     SessionType CurrentSession() const { return _CurrentSession; }
     bool IsExistSaveData(int slot) const { return _IsExistSaveData.at(static_cast<size_t>(slot)); }
+    // What the slot's level text shows ("LV7", "----").
+    const std::string& SlotText(int slot) const { return _SlotText.at(static_cast<size_t>(slot)); }
     Engine::SceneObject* TitleUI() const { return _TitleUI.Get(); }
 
     std::unique_ptr<Core::GUIInputController> _Input;
@@ -51,6 +53,7 @@ public:
     float _CamColorTimer = 0, _CamColorTimeMax = 0, _CamColorDelay = 0;
     bool _IsAnimCheck = false;
     std::array<bool, SLOT_COUNT> _IsExistSaveData{};
+    std::array<std::string, SLOT_COUNT> _SlotText;
 
 private:
     void _PlayTitleUIAnim(const std::string& clip);
