@@ -6,6 +6,8 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/SoftwareSurface.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
@@ -22,6 +24,11 @@ class TitleTest : public TessTest {
 protected:
     void SetUp() override {
         TessTest::SetUp();
+        if (Surface()) {
+            auto surface = std::make_unique<Engine::SoftwareSurface>(568, 320);
+            surface_ = surface.get();
+            Engine::Render::SetBackend(std::move(surface));
+        }
         Core::DataManager::_ResetStatics();
         X2D::XGUI::GUIController::InstallSceneSeams();
         Core::DataManager::Init();
@@ -37,6 +44,7 @@ protected:
         ChangeSceneBehaviourScript::_TitleMessage.reset();
         Core::ScriptEvent::_ResetStatics();
         Core::DataManager::_ResetStatics();
+        if (surface_) Engine::Render::SetBackend(nullptr);
         TessTest::TearDown();
     }
 
@@ -50,6 +58,9 @@ protected:
         if (settle) RunSeconds(1.2f);
         return title;
     }
+    virtual bool Surface() const { return false; }
+    Engine::SoftwareSurface* surface_ = nullptr;
+
     static void Tap(TitleBehaviourScript* t, const std::string& key) { t->_Input_HitGUI(key); }
     void Settle() { RunSeconds(0.5f); }
 
