@@ -3,6 +3,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "scenes/LoadBehaviourScript.h"
+#include "scenes/ChrSelectBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
 
 namespace Scenes {
@@ -13,6 +14,9 @@ void RegisterScenes() {
     });
     Engine::SceneManager::Register(TitleBehaviourScript::SCENE_NAME, [] {
         Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<TitleBehaviourScript>();
+    });
+    Engine::SceneManager::Register(ChrSelectBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create("ChrSelectBehaviourScript")->AddComponent<ChrSelectBehaviourScript>();
     });
 }
 
