@@ -155,3 +155,34 @@ TEST_F(ChrSelectTest, BackReturnsToTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+// From the title's new game through character select to the first stage's request.
+TEST_F(ChrSelectTest, NewGameRunsFromTheTitleIntoTheFirstStage) {
+    auto* t = OpenTitle();
+    Tap(t, "newgame_bt_back");
+    Settle();
+    Tap(t, "normal_bt");
+    Settle();
+    Tap(t, "slot_bt1");
+    RunSeconds(2.1f);
+    ASSERT_EQ(Engine::SceneManager::ActiveSceneName(), "chr_select");
+    auto* obj = Engine::SceneObject::Find("ChrSelectBehaviourScript");
+    ASSERT_NE(obj, nullptr);
+    auto* s = obj->GetComponent<ChrSelectBehaviourScript>();
+    for (int i = 0; i < 1000 && s->_AllChrs.empty(); ++i) Frames(1);
+    EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
+    EXPECT_TRUE(s->Enabled());
+    s->_Input_HitGUI("chr_c001");
+    s->_Input_HitGUI("apply_bt");
+    s->_Input_HitGUI("apply_ok");
+    RunSeconds(2);
+    EXPECT_EQ(Engine::SceneManager::ActiveSceneName(), "game");
+    EXPECT_EQ(DataManager::SaveSlot, 0);
+    EXPECT_EQ(*DataManager::GameLevel.Level, "normal");
+    ASSERT_NE(ChangeSceneBehaviourScript::_TempQueue, nullptr);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue->front(), "#LoadPlayer:c001");
+}
+
+}  // namespace
