@@ -21,6 +21,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIInputController.h"
 #include "framework/gui/GameObjectUtils.h"
+#include "framework/gui/SpriteText.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
@@ -106,8 +107,8 @@ void ChrSelectBehaviourScript::Init() {
         Engine::Log::Error("ChrSelectBehaviourScript: no model [model/event/chr_select_back]");
 
     const Engine::Vector3 title_pos = GUIController::ScreenToGUI({0.35f * w, 0.9f * h, 0});
-    gui.AddText("title", DataManager::GetMsg("chr_select:title"), 1, {title_pos.x, title_pos.y}, 2, 1, WHITE, false,
-                "font1");
+    gui.AddText("title", DataManager::GetMsg("chr_select:title"), SpriteText::ALIGN_LEFT, {title_pos.x, title_pos.y},
+                2, 1, WHITE, false, "font1");
 
     const std::string flag = Core::Notification::NotificationManager::GetVar("unlock_chr");
     const std::vector<std::string> freed = flag.empty() ? std::vector<std::string>{} : Split(flag, ':');
@@ -134,7 +135,8 @@ void ChrSelectBehaviourScript::Init() {
 
     const float apply_y = apply->GameObject.Get() ? apply->GameObject.Get()->transform().Position().y : 0.0f;
     _ChrNameTextPos = {0, apply_y, 0};
-    gui.AddText("sel_chr_name", 10, 0, {_ChrNameTextPos.x, _ChrNameTextPos.y}, 2, 1, WHITE, false, "font1");
+    gui.AddText("sel_chr_name", 10, SpriteText::ALIGN_CENTER, {_ChrNameTextPos.x, _ChrNameTextPos.y}, 2, 1, WHITE,
+                false, "font1");
 
     Sound::SoundController::BGMPlay("chr_select", 1.0f, 0, 1);
 }
@@ -296,7 +298,8 @@ void ChrSelectBehaviourScript::_Select(const std::string& id) {
     const Engine::Vector3 p = _ChrInitPos[key];
     const Engine::Vector3 to{0.7f * p.x, p.y - 0.03f, p.z + 0.1f};
     chr->transform().SetPosition(to);
-    chr->transform().SetLocalScale(to.x < 0 ? Engine::Vector3{-0.85f, 0.85f, 0.85f} : Engine::Vector3{0.85f, 0.85f, 0.85f});
+    const float sx = to.x < 0 ? -0.85f : 0.85f;
+    chr->transform().SetLocalScale({sx, 0.85f, 0.85f});
     _SetColor(chr, {0, 0, 0, 0});
 }
 

@@ -23,6 +23,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIInputController.h"
 #include "framework/gui/GameObjectUtils.h"
+#include "framework/gui/SpriteText.h"
 #include "framework/gui/ParticleSystemExtension.h"
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
@@ -96,7 +97,8 @@ void TitleBehaviourScript::NotificationComplete() {
     After(1.0f, [self = Engine::Ref<Engine::Component>(this)] {
         if (auto* t = static_cast<TitleBehaviourScript*>(self.Get()))
             if (auto* p = t->_TitleParticle2.Get())
-                if (auto* ps = p->GetComponentInChildren<Engine::ParticleSystem>()) ParticleSystemExtension::emit(*ps, true);
+                if (auto* ps = p->GetComponentInChildren<Engine::ParticleSystem>())
+                    ParticleSystemExtension::emit(*ps, true);
     });
 
     for (const char* key : BUTTONS) {
@@ -151,7 +153,8 @@ void TitleBehaviourScript::_SetSlotSummary(int i) {
     const bool readable = _IsExistSaveData[static_cast<size_t>(i)];
     const std::string text = readable && level ? *level : "----";
     _SlotText[static_cast<size_t>(i)] = text;
-    auto* lv = GameVar::GUICon->AddText("slot_lv" + n, text, 0, {0, 0}, 1, 0.3f, {0, 0, 0, 1}, false, "font2");
+    auto* lv = GameVar::GUICon->AddText("slot_lv" + n, text, SpriteText::ALIGN_CENTER, {0, 0}, 1, 0.3f, {0, 0, 0, 1},
+                                        false, "font2");
     if (auto* back = Lib::GameObjectUtils::FindChild(*_TitleUI, "slot_lv_back" + n)) {
         lv->transform()->SetParent(&back->transform(), false);
         lv->transform()->SetLocalPosition({0, 0, 1});
@@ -214,7 +217,8 @@ void TitleBehaviourScript::_SetEmission(bool smoke1, bool smoke2, bool fire) {
         {_TitleParticle1.Get(), smoke1}, {_TitleParticle2.Get(), smoke2}, {_TitleParticle3.Get(), fire}};
     for (auto [obj, on] : items)
         if (obj)
-            if (auto* ps = obj->GetComponentInChildren<Engine::ParticleSystem>()) ParticleSystemExtension::emit(*ps, on);
+            if (auto* ps = obj->GetComponentInChildren<Engine::ParticleSystem>())
+                ParticleSystemExtension::emit(*ps, on);
 }
 
 void TitleBehaviourScript::_Input_HitGUI(const std::string& key) {
