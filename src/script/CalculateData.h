@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "script/BinaryType.h"
 #include "script/OperatorElement.h"
@@ -32,59 +30,64 @@ struct CalcState {
     }
 };
 
-// A flat sequence of operands and operators, evaluated strictly from left to right.
+// A flat sequence of operands joined by operators, evaluated strictly from left to right. The
+// operands sit side by side in the function's operand array; the pointers into the function's
+// arrays are set once the function is loaded whole.
 class CalculateData {
 public:
     explicit CalculateData(std::uint8_t type) : Type(type) {}
 
-    std::vector<Operator::OperatorElement> Operators;
-    std::vector<std::unique_ptr<Value::ValueElement>> Values;
     std::uint8_t Type;
     bool _HasCall = false;  // set at load: whether any value is a call
+    std::int32_t First = 0;  // the operands, in the function's operand array
+    std::int32_t Count = 0;
+    const Value::ValueElement* _Ops = nullptr;
+    const Object* _Consts = nullptr;
+    Value::MethodCallElement* _Calls = nullptr;
 
-    bool HasNext(const CalcState& s) const { return s._CalcIndex < static_cast<int>(Values.size()); }
+    bool HasNext(const CalcState& s) const { return s._CalcIndex < Count; }
     void _Reset(CalcState& s) const;
     // Advances until a call must be made or nothing is left; returns whether a call was made.
     // steps grows by the positions passed beyond the first.
     bool _Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
     // One step of a line; returns a step result of ReturnValue.
-    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
+    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
+        if (_HasCall) return _ExecWithCalls(p, vars, scripter, s, steps);
+        // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
+        if (s.Calc != this) s._ReturnVal.Dispose();
+        s.Calc = this;
+        s._IsCaclInit = true;
+        s._CalcIndex = Count;
+        ExecAll(vars, s.Value);
+        if (Count > 1) steps += Count - (Type == BinaryType::CalcVar ? 2 : 1);
+        if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
+        if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
+        return Operator::ReturnValue::None;
+    }
     // The whole calculation in one pass (conditions and arguments, which hold no calls).
-    void ExecAll(VarMap& vars, Object& out) const {
-        const int n = static_cast<int>(Values.size());
+    void ExecAll(const VarMap& vars, Object& out) const {
+        const int n = Count;
         int i = Type == BinaryType::CalcVar ? 1 : 0;
         if (i >= n) {
             out.Reset();
             return;
         }
-        out = Fetch(Values[static_cast<std::size_t>(i)].get(), vars);
-        const int nOps = static_cast<int>(Operators.size());
-        for (; i < nOps && i + 1 < n; ++i)
-            Operator::OperatorElement::Apply(Operators[static_cast<std::size_t>(i)].Type, out,
-                                             Fetch(Values[static_cast<std::size_t>(i) + 1].get(), vars));
+        const Value::ValueElement* ops = _Ops;
+        out = Fetch(ops[i], vars);
+        for (++i; i < n; ++i) Operator::OperatorElement::Apply(ops[i].Op, out, Fetch(ops[i], vars));
     }
-    Object ExecAll(VarMap& vars) const {
-        Object o;
-        ExecAll(vars, o);
-        return o;
+    void _Store(VarMap& vars, const Object& value) const {
+        if (_Ops[0].Type != BinaryType::ClassVar) _NotAssignable();
+        vars.Set(_Ops[0].Index, value);
     }
-    std::string ToString(VarMap& vars) const;
-    void Dispose();
-    void _Store(VarMap& vars, const Object& value) const;
 
-    static const Object& Fetch(Value::ValueElement* v, VarMap& vars) {
-        if (v->Type == BinaryType::ClassVar) return static_cast<Value::VarElement*>(v)->Get(vars);
-        return v->_Value;
+    const Object& Fetch(const Value::ValueElement& v, const VarMap& vars) const {
+        return v.Type == BinaryType::ClassVar ? vars.Get(v.Index) : _Consts[v.Index];
     }
+
+private:
+    int _ExecWithCalls(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
+    [[noreturn]] static void _NotAssignable();
 };
 
 }  // namespace Lib::Script::Exec
-
-namespace Lib::Script::Exec::Value {
-
-inline std::span<const Object> MethodCallElement::GetArgs(VarMap& vars) {
-    for (std::size_t i = 0; i < ArgDatas.size(); ++i) ArgDatas[i]->ExecAll(vars, _Args[i]);
-    return _Args;
-}
-
-}  // namespace Lib::Script::Exec::Value

@@ -46,7 +46,8 @@ public:
     void Pause(float time);
     void Dispose();
 
-    static std::unique_ptr<CalculateData> GetCalculate(ByteReader& binary, bool allowCalls);
+    // Reads one calculation into the function's arrays; returns its place in f's calculations.
+    static std::int32_t GetCalculate(ByteReader& binary, FunctionElement& f, bool allowCalls);
 
     bool IsPause() const { return _IsPause; }
     const ExecInstance* CurrentExec() const { return _CurrentExec; }
@@ -59,12 +60,13 @@ public:
 
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
-    void _CallSite(Value::MethodCallElement& site, VarMap& vars);
+    void _CallSite(Value::MethodCallElement& site, const VarMap& vars);
 
 private:
     void _ResolveCalls();
     void _Call(const std::string& name, const std::span<const Object>* args);
-    void _StartCall(const std::string& name, FunctionElement* func, const std::span<const Object>* args);
+    void _StartCall(FunctionElement* func, const std::span<const Object>* args);
+    static void _ReadValue(Value::ValueElement& v, ByteReader& binary, FunctionElement& f, bool allowCalls);
     void _Exec();
     bool _EndCall(ExecInstance* call);
     [[noreturn]] void _FailRun(const char* message);
