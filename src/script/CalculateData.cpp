@@ -52,18 +52,14 @@ bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::i
     return false;
 }
 
-int CalculateData::_ExecWithCalls(int& p, VarMap& vars, Scripter& scripter, CalcState& s,
-                                  std::int64_t& steps) const {
+int CalculateData::_ExecWithCalls(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
     const bool called = _Calc(vars, scripter, s, steps);
-    const bool left = HasNext(s);
     // A line stays current until its last operator has been applied.
-    if (left) --p;
-    if (Type == BinaryType::FuncReturn) {
-        if (called) return Operator::ReturnValue::CallMethod;
-        return left ? Operator::ReturnValue::None : Operator::ReturnValue::Return;
-    }
-    if (called) return Operator::ReturnValue::CallMethod;
-    if (Type == BinaryType::CalcVar && !left) _Store(vars, s.Value);
+    const int stay = HasNext(s) ? STAY : 0;
+    if (called) return Operator::ReturnValue::CallMethod | stay;
+    if (stay) return Operator::ReturnValue::None | stay;
+    if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
+    if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
     return Operator::ReturnValue::None;
 }
 

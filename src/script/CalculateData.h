@@ -45,21 +45,40 @@ public:
     const Object* _Consts = nullptr;
     Value::MethodCallElement* _Calls = nullptr;
 
+    // Set with the pointers: where evaluation starts, the steps a whole pass adds beyond the
+    // line's own, and the slot an assignment stores to (-1: its target is no variable).
+    std::int32_t _Start = 0;
+    std::int32_t _ExtraSteps = 0;
+    std::int32_t _StoreSlot = -1;
+
+    // A step result of Exec that also asks for the line to stay current.
+    static constexpr int STAY = 4;
+
+    void Seal(const Value::ValueElement* ops, const Object* consts, Value::MethodCallElement* calls) {
+        _Ops = ops;
+        _Consts = consts;
+        _Calls = calls;
+        _Start = Type == BinaryType::CalcVar ? 1 : 0;
+        _ExtraSteps = Count > 1 ? Count - (Type == BinaryType::CalcVar ? 2 : 1) : 0;
+        _StoreSlot = Type == BinaryType::CalcVar && Count > 0 && ops[0].Type == BinaryType::ClassVar ? ops[0].Index : -1;
+    }
+
     bool HasNext(const CalcState& s) const { return s._CalcIndex < Count; }
     void _Reset(CalcState& s) const;
     // Advances until a call must be made or nothing is left; returns whether a call was made.
     // steps grows by the positions passed beyond the first.
     bool _Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
-    // One step of a line; returns a step result of ReturnValue.
-    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
-        if (_HasCall) return _ExecWithCalls(p, vars, scripter, s, steps);
+    // One step of a line: a step result of ReturnValue, with STAY added while the line must
+    // run again (it waits for an answer or has operators left).
+    int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
+        if (_HasCall) return _ExecWithCalls(vars, scripter, s, steps);
         // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
         if (s.Calc != this) s._ReturnVal.Dispose();
         s.Calc = this;
         s._IsCaclInit = true;
         s._CalcIndex = Count;
         ExecAll(vars, s.Value);
-        if (Count > 1) steps += Count - (Type == BinaryType::CalcVar ? 2 : 1);
+        steps += _ExtraSteps;
         if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
         if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
         return Operator::ReturnValue::None;
@@ -67,18 +86,50 @@ public:
     // The whole calculation in one pass (conditions and arguments, which hold no calls).
     void ExecAll(const VarMap& vars, Object& out) const {
         const int n = Count;
-        int i = Type == BinaryType::CalcVar ? 1 : 0;
+        int i = _Start;
         if (i >= n) {
             out.Reset();
             return;
         }
         const Value::ValueElement* ops = _Ops;
-        out = Fetch(ops[i], vars);
-        for (++i; i < n; ++i) Operator::OperatorElement::Apply(ops[i].Op, out, Fetch(ops[i], vars));
+        const Object& first = Fetch(ops[i], vars);
+        ++i;
+        if (first.IsFloat()) {
+            // Numbers stay in a register until something else turns up.
+            float acc = first.AsFloat();
+            bool number = true;
+            for (; i < n; ++i) {
+                const Object& r = Fetch(ops[i], vars);
+                if (!r.IsFloat()) break;
+                const float b = r.AsFloat();
+                const std::uint8_t op = ops[i].Op;
+                // Plain branches rather than a jump table: they predict better in a loop.
+                if (op == BinaryType::Plus) acc = acc + b;
+                else if (op == BinaryType::Multiply) acc = acc * b;
+                else if (op == BinaryType::Minus) acc = acc - b;
+                else if (op == BinaryType::Division) acc = acc / b;
+                else if (op == BinaryType::Less || op == BinaryType::Greater || op == BinaryType::Equal ||
+                         op == BinaryType::Negative) {
+                    const bool v = op == BinaryType::Less      ? acc < b
+                                   : op == BinaryType::Greater ? acc > b
+                                   : op == BinaryType::Equal   ? acc == b
+                                                               : acc != b;
+                    out.SetBool(v);
+                    number = false;
+                    ++i;
+                    break;
+                }
+                // an unknown operator leaves the value as it is
+            }
+            if (number) out.SetFloat(acc);
+        } else {
+            out = first;
+        }
+        for (; i < n; ++i) Operator::OperatorElement::Apply(ops[i].Op, out, Fetch(ops[i], vars));
     }
     void _Store(VarMap& vars, const Object& value) const {
-        if (_Ops[0].Type != BinaryType::ClassVar) _NotAssignable();
-        vars.Set(_Ops[0].Index, value);
+        if (_StoreSlot < 0) _NotAssignable();
+        vars.Set(_StoreSlot, value);
     }
 
     const Object& Fetch(const Value::ValueElement& v, const VarMap& vars) const {
@@ -86,7 +137,7 @@ public:
     }
 
 private:
-    int _ExecWithCalls(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
+    int _ExecWithCalls(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
     [[noreturn]] static void _NotAssignable();
 };
 

@@ -34,27 +34,55 @@ public:
         const Line::LineElement* elements = Func->_Elements.data();
         const CalculateData* calcs = Func->_Calcs.data();
         const int count = Func->Count;
-        while (LineIndex < count) {
-            if (++steps > maxSteps) _TooManySteps(maxSteps);
-            const Line::LineElement& line = elements[LineIndex];
-            _LastIndex = ++LineIndex;
-            switch (line.ExecType) {
-            case BinaryType::Calculate: {
-                int r = calcs[line.Calc].Exec(LineIndex, _Vars, scripter, _State, steps);
-                if (r != 0) return r;
-                break;
+        // Kept in registers while running; written back whenever the run leaves.
+        int li = LineIndex;
+        int last = _LastIndex;
+        std::int64_t st = steps;
+        int r = 0;
+        try {
+            while (li < count) {
+                if (++st > maxSteps) _TooManySteps(maxSteps);
+                const Line::LineElement& line = elements[li];
+                last = ++li;
+                if (line.ExecType == BinaryType::Calculate) {
+                    const CalculateData& c = calcs[line.Calc];
+                    if (c._HasCall) {
+                        std::int64_t more = 0;
+                        r = c.Exec(_Vars, scripter, _State, more);
+                        st += more;
+                        if (r & CalculateData::STAY) {
+                            --li;
+                            r &= ~CalculateData::STAY;
+                        }
+                    } else {
+                        r = c.Exec(_Vars, scripter, _State, st);
+                    }
+                    if (r != 0) goto leave;
+                } else if (line.ExecType == BinaryType::If) {
+                    calcs[line.Calc].ExecAll(_Vars, _State.Right);
+                    if (!_State.Right.IsBool()) Line::LineElement::_NotBool(_State.Right);
+                    if (!_State.Right.AsBool()) li = line.Target;
+                } else {  // block marks, else and goto only move on
+                    if (line.FoldSteps > 1 && st + (line.FoldSteps - 1) <= maxSteps) {
+                        st += line.FoldSteps - 1;
+                        last = line.FoldLast;
+                        li = line.FoldNext;
+                    } else if (line.ExecType == BinaryType::Goto) {
+                        li = line.Target;
+                    }
+                }
             }
-            case BinaryType::Goto: LineIndex = line.Target; break;
-            case BinaryType::If: {
-                calcs[line.Calc].ExecAll(_Vars, _State.Right);
-                if (!_State.Right.IsBool()) Line::LineElement::_NotBool(_State.Right);
-                if (!_State.Right.AsBool()) LineIndex = line.Target;
-                break;
-            }
-            default: break;  // block marks and else
-            }
+        } catch (...) {
+            LineIndex = li;
+            _LastIndex = last;
+            steps = st;
+            throw;
         }
-        return 0;
+    leave:
+        LineIndex = li;
+        _LastIndex = last;
+        steps = st;
+        return r;
     }
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
     void BackLineIndex() { LineIndex = _LastIndex - 1; }

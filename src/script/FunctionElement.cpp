@@ -1,5 +1,7 @@
 #include "script/FunctionElement.h"
 
+#include "script/BinaryType.h"
+
 namespace Lib::Script::Exec {
 
 std::int32_t FunctionElement::SlotOf(const std::string& name) {
@@ -8,14 +10,34 @@ std::int32_t FunctionElement::SlotOf(const std::string& name) {
     return it->second;
 }
 
+namespace {
+
+bool OnlyMovesOn(const Line::LineElement& line) {
+    return line.ExecType != BinaryType::Calculate && line.ExecType != BinaryType::If;
+}
+
+}  // namespace
+
 void FunctionElement::Seal() {
     _Slots.clear();
-    for (auto& c : _Calcs) {
-        c._Ops = _Operands.data() + c.First;
-        c._Consts = _Consts.data();
-        c._Calls = _CallSites.data();
-    }
+    for (auto& c : _Calcs) c.Seal(_Operands.data() + c.First, _Consts.data(), _CallSites.data());
     for (auto& m : _CallSites) m._ArgCalcs = _Calcs.data() + m.ArgFirst;
+    // A bounded run keeps loading linear and ends endless goto loops between block marks.
+    constexpr int MAX_FOLD = 64;
+    for (int i = 0; i < Count; ++i) {
+        auto& line = _Elements[static_cast<std::size_t>(i)];
+        if (!OnlyMovesOn(line)) continue;
+        int j = i, k = 0, last = i;
+        while (j >= 0 && j < Count && k < MAX_FOLD && OnlyMovesOn(_Elements[static_cast<std::size_t>(j)])) {
+            const auto& l = _Elements[static_cast<std::size_t>(j)];
+            last = j;
+            ++k;
+            j = l.ExecType == BinaryType::Goto ? l.Target : j + 1;
+        }
+        line.FoldSteps = k;
+        line.FoldNext = j;
+        line.FoldLast = last + 1;
+    }
 }
 
 void FunctionElement::Dispose() {

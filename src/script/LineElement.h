@@ -11,6 +11,12 @@ struct LineElement {
     std::uint8_t ExecType = 0;  // a record code of BinaryType
     std::int32_t Target = 0;    // Goto: the line jumped to; If: the end of its block
     std::int32_t Calc = -1;
+    // Set at load for a line that only moves on (block marks, else, goto): the run of such
+    // lines from here, passed as one step of FoldSteps lines, ends before line FoldNext; the
+    // last of them is line FoldLast - 1.
+    std::int32_t FoldSteps = 0;
+    std::int32_t FoldNext = 0;
+    std::int32_t FoldLast = 0;
 
     [[noreturn]] static void _NotBool(const Object& value);
 };
