@@ -70,62 +70,96 @@ public:
     bool _Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
     // One step of a line: a step result of ReturnValue, with STAY added while the line must
     // run again (it waits for an answer or has operators left).
-    int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
+    [[gnu::always_inline]] int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
         if (_HasCall) return _ExecWithCalls(vars, scripter, s, steps);
         // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
         if (s.Calc != this) s._ReturnVal.Dispose();
         s.Calc = this;
         s._IsCaclInit = true;
         s._CalcIndex = Count;
-        ExecAll(vars, s.Value);
+        float number;
+        bool flag;
+        const int in = Eval(vars, s.Value, number, flag);
         steps += _ExtraSteps;
+        if (in == IN_FLOAT) {
+            s.Value.SetFloat(number);
+            if (Type == BinaryType::CalcVar) {
+                if (_StoreSlot < 0) _NotAssignable();
+                vars.SetFloat(_StoreSlot, number);
+                return Operator::ReturnValue::None;
+            }
+        } else if (in == IN_BOOL) {
+            s.Value.SetBool(flag);
+        }
         if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
         if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
         return Operator::ReturnValue::None;
     }
-    // The whole calculation in one pass (conditions and arguments, which hold no calls).
-    void ExecAll(const VarMap& vars, Object& out) const {
+
+    // Where Eval leaves its result.
+    static constexpr int IN_OBJECT = 0;  // in out
+    static constexpr int IN_FLOAT = 1;   // in number; out untouched
+    static constexpr int IN_BOOL = 2;    // in flag; out untouched
+    // The whole calculation in one pass (conditions and arguments hold no calls). Numbers stay
+    // in a register until something else turns up.
+    [[gnu::always_inline]] int Eval(const VarMap& vars, Object& out, float& number, bool& flag) const {
         const int n = Count;
         int i = _Start;
         if (i >= n) {
             out.Reset();
-            return;
+            return IN_OBJECT;
         }
         const Value::ValueElement* ops = _Ops;
         const Object& first = Fetch(ops[i], vars);
         ++i;
-        if (first.IsFloat()) {
-            // Numbers stay in a register until something else turns up.
-            float acc = first.AsFloat();
-            bool number = true;
-            for (; i < n; ++i) {
-                const Object& r = Fetch(ops[i], vars);
-                if (!r.IsFloat()) break;
-                const float b = r.AsFloat();
-                const std::uint8_t op = ops[i].Op;
-                // Plain branches rather than a jump table: they predict better in a loop.
-                if (op == BinaryType::Plus) acc = acc + b;
-                else if (op == BinaryType::Multiply) acc = acc * b;
-                else if (op == BinaryType::Minus) acc = acc - b;
-                else if (op == BinaryType::Division) acc = acc / b;
-                else if (op == BinaryType::Less || op == BinaryType::Greater || op == BinaryType::Equal ||
-                         op == BinaryType::Negative) {
-                    const bool v = op == BinaryType::Less      ? acc < b
-                                   : op == BinaryType::Greater ? acc > b
-                                   : op == BinaryType::Equal   ? acc == b
-                                                               : acc != b;
-                    out.SetBool(v);
-                    number = false;
-                    ++i;
-                    break;
-                }
-                // an unknown operator leaves the value as it is
-            }
-            if (number) out.SetFloat(acc);
-        } else {
+        if (!first.IsFloat()) {
             out = first;
+            _Rest(vars, out, i);
+            return IN_OBJECT;
         }
-        for (; i < n; ++i) Operator::OperatorElement::Apply(ops[i].Op, out, Fetch(ops[i], vars));
+        float acc = first.AsFloat();
+        for (; i < n; ++i) {
+            const Object& r = Fetch(ops[i], vars);
+            if (!r.IsFloat()) {
+                out.SetFloat(acc);
+                _Rest(vars, out, i);
+                return IN_OBJECT;
+            }
+            const float b = r.AsFloat();
+            const std::uint8_t op = ops[i].Op;
+            // Plain branches rather than a jump table: they predict better in a loop.
+            if (op == BinaryType::Plus) acc = acc + b;
+            else if (op == BinaryType::Multiply) acc = acc * b;
+            else if (op == BinaryType::Minus) acc = acc - b;
+            else if (op == BinaryType::Division) acc = acc / b;
+            else if (op == BinaryType::Less || op == BinaryType::Greater || op == BinaryType::Equal ||
+                     op == BinaryType::Negative) {
+                const bool v = op == BinaryType::Less      ? acc < b
+                               : op == BinaryType::Greater ? acc > b
+                               : op == BinaryType::Equal   ? acc == b
+                                                           : acc != b;
+                if (i + 1 == n) {
+                    flag = v;
+                    return IN_BOOL;
+                }
+                out.SetBool(v);
+                _Rest(vars, out, i + 1);
+                return IN_OBJECT;
+            }
+            // an unknown operator leaves the value as it is
+        }
+        number = acc;
+        return IN_FLOAT;
+    }
+    void ExecAll(const VarMap& vars, Object& out) const {
+        float number;
+        bool flag;
+        const int in = Eval(vars, out, number, flag);
+        if (in == IN_FLOAT) out.SetFloat(number);
+        else if (in == IN_BOOL) out.SetBool(flag);
+    }
+    void _Rest(const VarMap& vars, Object& out, int i) const {
+        for (; i < Count; ++i) Operator::OperatorElement::Apply(_Ops[i].Op, out, Fetch(_Ops[i], vars));
     }
     void _Store(VarMap& vars, const Object& value) const {
         if (_StoreSlot < 0) _NotAssignable();

@@ -30,60 +30,7 @@ public:
     void Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args);
     // Steps through lines until one makes a call or returns (its result) or the function ends
     // (None). Throws when steps passes maxSteps.
-    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps) {
-        const Line::LineElement* elements = Func->_Elements.data();
-        const CalculateData* calcs = Func->_Calcs.data();
-        const int count = Func->Count;
-        // Kept in registers while running; written back whenever the run leaves.
-        int li = LineIndex;
-        int last = _LastIndex;
-        std::int64_t st = steps;
-        int r = 0;
-        try {
-            while (li < count) {
-                if (++st > maxSteps) _TooManySteps(maxSteps);
-                const Line::LineElement& line = elements[li];
-                last = ++li;
-                if (line.ExecType == BinaryType::Calculate) {
-                    const CalculateData& c = calcs[line.Calc];
-                    if (c._HasCall) {
-                        std::int64_t more = 0;
-                        r = c.Exec(_Vars, scripter, _State, more);
-                        st += more;
-                        if (r & CalculateData::STAY) {
-                            --li;
-                            r &= ~CalculateData::STAY;
-                        }
-                    } else {
-                        r = c.Exec(_Vars, scripter, _State, st);
-                    }
-                    if (r != 0) goto leave;
-                } else if (line.ExecType == BinaryType::If) {
-                    calcs[line.Calc].ExecAll(_Vars, _State.Right);
-                    if (!_State.Right.IsBool()) Line::LineElement::_NotBool(_State.Right);
-                    if (!_State.Right.AsBool()) li = line.Target;
-                } else {  // block marks, else and goto only move on
-                    if (line.FoldSteps > 1 && st + (line.FoldSteps - 1) <= maxSteps) {
-                        st += line.FoldSteps - 1;
-                        last = line.FoldLast;
-                        li = line.FoldNext;
-                    } else if (line.ExecType == BinaryType::Goto) {
-                        li = line.Target;
-                    }
-                }
-            }
-        } catch (...) {
-            LineIndex = li;
-            _LastIndex = last;
-            steps = st;
-            throw;
-        }
-    leave:
-        LineIndex = li;
-        _LastIndex = last;
-        steps = st;
-        return r;
-    }
+    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps);
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
     void BackLineIndex() { LineIndex = _LastIndex - 1; }
     // The value of the calculation of the line run last, or no value.

@@ -61,6 +61,13 @@ public:
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
     void _CallSite(Value::MethodCallElement& site, const VarMap& vars);
+    // After a call made by cur's line: when cur is still current and the answer came at once,
+    // hands it over and says so (the run loop would do the same and run cur on).
+    bool _TakeAnswerAtOnce(ExecInstance* cur) {
+        if (_CurrentExec != cur || !_ReturnValue.IsExist) return false;
+        cur->TakeAnswer(_ReturnValue);
+        return true;
+    }
 
 private:
     void _ResolveCalls();

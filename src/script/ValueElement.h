@@ -42,6 +42,11 @@ public:
         if (!_Used[i]) _Use(i);
         _Values[i] = value;
     }
+    void SetFloat(int slot, float value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) _Use(i);
+        _Values[i].SetFloat(value);
+    }
     int Count() const { return _Count; }
     void Dispose() {
         _Values.clear();
