@@ -73,10 +73,10 @@ public:
     [[gnu::always_inline]] int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
         if (_HasCall) return _ExecWithCalls(vars, scripter, s, steps);
         // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
+        // Where this calculation stands is never read back: a calculation with calls resets
+        // the state whenever it finds another calculation there.
         if (s.Calc != this) s._ReturnVal.Dispose();
         s.Calc = this;
-        s._IsCaclInit = true;
-        s._CalcIndex = Count;
         float number;
         bool flag;
         const int in = Eval(vars, s.Value, number, flag);

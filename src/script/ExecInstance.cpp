@@ -6,10 +6,14 @@
 
 namespace Lib::Script::Exec {
 
-const std::string& ExecInstance::Name() const {
-    static const std::string none;
-    return Func ? Func->Name : none;
-}
+namespace {
+
+const std::string NO_NAME;
+const Object NO_VALUE;
+
+}  // namespace
+
+const std::string& ExecInstance::Name() const { return Func ? Func->Name : NO_NAME; }
 
 void ExecInstance::Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args) {
     ParentFunc = caller;
@@ -21,7 +25,8 @@ void ExecInstance::Init(FunctionElement* functionElement, ExecInstance* caller, 
     if (!args) return;
     if (args->size() != functionElement->ArgKeys.size())
         throw Core::GameException("error! " + functionElement->Name + " args length ");
-    for (std::size_t i = 0; i < args->size(); ++i) _Vars.Set(functionElement->_ArgSlots[i], (*args)[i]);
+    const std::int32_t* slots = functionElement->_ArgSlots.data();
+    for (std::size_t i = 0; i < args->size(); ++i) _Vars.SetParam(slots[i], (*args)[i]);
 }
 
 int ExecInstance::RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps) {
@@ -94,10 +99,7 @@ void ExecInstance::_TooManySteps(std::int64_t maxSteps) {
     throw Core::GameException("script run over " + std::to_string(maxSteps) + " steps");
 }
 
-const Object& ExecInstance::GetReturnVal() const {
-    static const Object none;
-    return _LastIsCalc() ? _State.Value : none;
-}
+const Object& ExecInstance::GetReturnVal() const { return _LastIsCalc() ? _State.Value : NO_VALUE; }
 
 void ExecInstance::Dispose() {
     Func = nullptr;

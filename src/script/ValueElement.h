@@ -42,6 +42,15 @@ public:
         if (!_Used[i]) _Use(i);
         _Values[i] = value;
     }
+    // A parameter right after Begin: at most LIMIT of them, so no check of the count.
+    void SetParam(int slot, const Object& value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) {
+            _Used[i] = 1;
+            ++_Count;
+        }
+        _Values[i] = value;
+    }
     void SetFloat(int slot, float value) {
         const auto i = static_cast<std::size_t>(slot);
         if (!_Used[i]) _Use(i);
