@@ -119,7 +119,8 @@ public:
         }
         float acc = first.AsFloat();
         for (; i < n; ++i) {
-            const Object& r = Fetch(ops[i], vars);
+            // A variable with no value is no number either: its "undefined" is read below.
+            const Object& r = ops[i].Type == BinaryType::ClassVar ? vars.Raw(ops[i].Index) : *ops[i].Const;
             if (!r.IsFloat()) {
                 out.SetFloat(acc);
                 _Rest(vars, out, i);
@@ -167,7 +168,7 @@ public:
     }
 
     const Object& Fetch(const Value::ValueElement& v, const VarMap& vars) const {
-        return v.Type == BinaryType::ClassVar ? vars.Get(v.Index) : _Consts[v.Index];
+        return v.Type == BinaryType::ClassVar ? vars.Get(v.Index) : *v.Const;
     }
 
 private:

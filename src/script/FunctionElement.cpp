@@ -21,6 +21,9 @@ bool OnlyMovesOn(const Line::LineElement& line) {
 void FunctionElement::Seal() {
     _Slots.clear();
     for (auto& c : _Calcs) c.Seal(_Operands.data() + c.First, _Consts.data(), _CallSites.data());
+    for (auto& v : _Operands)
+        if (v.Type == BinaryType::ClassFloat || v.Type == BinaryType::ClassString || v.Type == BinaryType::ClassBool)
+            v.Const = &_Consts[static_cast<std::size_t>(v.Index)];
     for (auto& m : _CallSites) m._ArgCalcs = _Calcs.data() + m.ArgFirst;
     // A bounded run keeps loading linear and ends endless goto loops between block marks.
     constexpr int MAX_FOLD = 64;

@@ -56,6 +56,8 @@ public:
         if (!_Used[i]) _Use(i);
         _Values[i].SetFloat(value);
     }
+    // The slot as it is: a slot with no value reads as none here, not as "undefined".
+    const Object& Raw(int slot) const { return _Values[static_cast<std::size_t>(slot)]; }
     int Count() const { return _Count; }
     void Dispose() {
         _Values.clear();
@@ -86,6 +88,7 @@ struct ValueElement {
     std::uint8_t Type = 0;  // a value tag of BinaryType
     std::uint8_t Op = 0;    // the operator that joins this operand to the value before it
     std::int32_t Index = 0;
+    const Object* Const = nullptr;  // the constant itself, set once the function is loaded whole
 };
 
 class MethodCallElement {
