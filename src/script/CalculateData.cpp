@@ -63,6 +63,10 @@ int CalculateData::_ExecWithCalls(VarMap& vars, Scripter& scripter, CalcState& s
     return Operator::ReturnValue::None;
 }
 
+void CalculateData::_MakeCall(VarMap& vars, Scripter& scripter) const {
+    scripter._CallSite(_Calls[_Ops[_Start].Index], vars);
+}
+
 void CalculateData::_NotAssignable() { throw Core::GameException("invalid cast [assignment to a value]"); }
 
 }  // namespace Lib::Script::Exec

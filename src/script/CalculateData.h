@@ -50,6 +50,7 @@ public:
     std::int32_t _Start = 0;
     std::int32_t _ExtraSteps = 0;
     std::int32_t _StoreSlot = -1;
+    bool _SingleCall = false;  // the line is one call (with its result stored or returned)
 
     // A step result of Exec that also asks for the line to stay current.
     static constexpr int STAY = 4;
@@ -61,6 +62,7 @@ public:
         _Start = Type == BinaryType::CalcVar ? 1 : 0;
         _ExtraSteps = Count > 1 ? Count - (Type == BinaryType::CalcVar ? 2 : 1) : 0;
         _StoreSlot = Type == BinaryType::CalcVar && Count > 0 && ops[0].Type == BinaryType::ClassVar ? ops[0].Index : -1;
+        _SingleCall = Count == _Start + 1 && ops[_Start].Type == BinaryType::ClassMethod;
     }
 
     bool HasNext(const CalcState& s) const { return s._CalcIndex < Count; }
@@ -71,7 +73,7 @@ public:
     // One step of a line: a step result of ReturnValue, with STAY added while the line must
     // run again (it waits for an answer or has operators left).
     [[gnu::always_inline]] int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
-        if (_HasCall) return _ExecWithCalls(vars, scripter, s, steps);
+        if (_HasCall) return _SingleCall ? _ExecSingleCall(vars, scripter, s) : _ExecWithCalls(vars, scripter, s, steps);
         // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
         // Where this calculation stands is never read back: a calculation with calls resets
         // the state whenever it finds another calculation there.
@@ -171,7 +173,23 @@ public:
         return v.Type == BinaryType::ClassVar ? vars.Get(v.Index) : *v.Const;
     }
 
+    // The line of one call: the same course as _ExecWithCalls, without the operator loop.
+    int _ExecSingleCall(VarMap& vars, Scripter& scripter, CalcState& s) const {
+        if (s.Calc != this || s._CalcIndex >= Count) _Reset(s);
+        if (!s._ReturnVal.IsExist) {
+            _MakeCall(vars, scripter);
+            return Operator::ReturnValue::CallMethod | STAY;
+        }
+        s._ReturnVal.PullOut(s.Value);
+        s._IsCaclInit = true;
+        s._CalcIndex = Count;
+        if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
+        if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
+        return Operator::ReturnValue::None;
+    }
+
 private:
+    void _MakeCall(VarMap& vars, Scripter& scripter) const;
     int _ExecWithCalls(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;
     [[noreturn]] static void _NotAssignable();
 };
