@@ -51,6 +51,7 @@ public:
     std::int32_t _ExtraSteps = 0;
     std::int32_t _StoreSlot = -1;
     bool _SingleCall = false;  // the line is one call (with its result stored or returned)
+    bool _Two = false;         // two operands and no call
 
     // A step result of Exec that also asks for the line to stay current.
     static constexpr int STAY = 4;
@@ -63,6 +64,7 @@ public:
         _ExtraSteps = Count > 1 ? Count - (Type == BinaryType::CalcVar ? 2 : 1) : 0;
         _StoreSlot = Type == BinaryType::CalcVar && Count > 0 && ops[0].Type == BinaryType::ClassVar ? ops[0].Index : -1;
         _SingleCall = Count == _Start + 1 && ops[_Start].Type == BinaryType::ClassMethod;
+        _Two = !_HasCall && Count == _Start + 2;
     }
 
     bool HasNext(const CalcState& s) const { return s._CalcIndex < Count; }
@@ -105,6 +107,27 @@ public:
     // The whole calculation in one pass (conditions and arguments hold no calls). Numbers stay
     // in a register until something else turns up.
     [[gnu::always_inline]] int Eval(const VarMap& vars, Object& out, float& number, bool& flag) const {
+        if (_Two) {
+            // The common "a op b" of two numbers, without the loop.
+            const Value::ValueElement& x = _Ops[_Start];
+            const Value::ValueElement& y = _Ops[_Start + 1];
+            const Object& a = Raw(x, vars);
+            const Object& b = Raw(y, vars);
+            if (a.IsFloat() && b.IsFloat()) {
+                const float p = a.AsFloat(), q = b.AsFloat();
+                const std::uint8_t op = y.Op;
+                if (op == BinaryType::Plus) number = p + q;
+                else if (op == BinaryType::Less) return flag = p < q, IN_BOOL;
+                else if (op == BinaryType::Minus) number = p - q;
+                else if (op == BinaryType::Multiply) number = p * q;
+                else if (op == BinaryType::Division) number = p / q;
+                else if (op == BinaryType::Greater) return flag = p > q, IN_BOOL;
+                else if (op == BinaryType::Equal) return flag = p == q, IN_BOOL;
+                else if (op == BinaryType::Negative) return flag = p != q, IN_BOOL;
+                else number = p;  // an unknown operator leaves the value as it is
+                return IN_FLOAT;
+            }
+        }
         const int n = Count;
         int i = _Start;
         if (i >= n) {
@@ -169,6 +192,10 @@ public:
         vars.Set(_StoreSlot, value);
     }
 
+    // A variable slot as it is (no value reads as none), or the constant.
+    static const Object& Raw(const Value::ValueElement& v, const VarMap& vars) {
+        return v.Type == BinaryType::ClassVar ? vars.Raw(v.Index) : *v.Const;
+    }
     const Object& Fetch(const Value::ValueElement& v, const VarMap& vars) const {
         return v.Type == BinaryType::ClassVar ? vars.Get(v.Index) : *v.Const;
     }
