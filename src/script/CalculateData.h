@@ -51,6 +51,7 @@ public:
     std::int32_t _ExtraSteps = 0;
     std::int32_t _StoreSlot = -1;
     bool _SingleCall = false;  // the line is one call (with its result stored or returned)
+    bool _One = false;         // one operand and no call
     bool _Two = false;         // two operands and no call
 
     // A step result of Exec that also asks for the line to stay current.
@@ -64,6 +65,7 @@ public:
         _ExtraSteps = Count > 1 ? Count - (Type == BinaryType::CalcVar ? 2 : 1) : 0;
         _StoreSlot = Type == BinaryType::CalcVar && Count > 0 && ops[0].Type == BinaryType::ClassVar ? ops[0].Index : -1;
         _SingleCall = Count == _Start + 1 && ops[_Start].Type == BinaryType::ClassMethod;
+        _One = !_HasCall && Count == _Start + 1;
         _Two = !_HasCall && Count == _Start + 2;
     }
 
@@ -107,6 +109,15 @@ public:
     // The whole calculation in one pass (conditions and arguments hold no calls). Numbers stay
     // in a register until something else turns up.
     [[gnu::always_inline]] int Eval(const VarMap& vars, Object& out, float& number, bool& flag) const {
+        if (_One) {
+            const Object& a = Fetch(_Ops[_Start], vars);
+            if (a.IsFloat()) {
+                number = a.AsFloat();
+                return IN_FLOAT;
+            }
+            out = a;
+            return IN_OBJECT;
+        }
         if (_Two) {
             // The common "a op b" of two numbers, without the loop.
             const Value::ValueElement& x = _Ops[_Start];

@@ -59,6 +59,11 @@ int ExecInstance::RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t
                         r = 0;
                         continue;
                     }
+                    if (r == Operator::ReturnValue::CallMethod && scripter._RunLeafCall(this, st)) {
+                        r = 0;
+                        li = LineIndex;  // the call's line again, now with its answer
+                        continue;
+                    }
                 } else {
                     r = c.Exec(_Vars, scripter, _State, st);
                 }
@@ -99,7 +104,7 @@ void ExecInstance::_TooManySteps(std::int64_t maxSteps) {
     throw Core::GameException("script run over " + std::to_string(maxSteps) + " steps");
 }
 
-const Object& ExecInstance::GetReturnVal() const { return _LastIsCalc() ? _State.Value : NO_VALUE; }
+const Object& ExecInstance::NoValue() { return NO_VALUE; }
 
 void ExecInstance::Dispose() {
     Func = nullptr;

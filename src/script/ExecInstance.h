@@ -34,7 +34,8 @@ public:
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
     void BackLineIndex() { LineIndex = _LastIndex - 1; }
     // The value of the calculation of the line run last, or no value.
-    const Object& GetReturnVal() const;
+    const Object& GetReturnVal() const { return _LastIsCalc() ? _State.Value : NoValue(); }
+    static const Object& NoValue();
     void SetReturnValue(const Object& returnValue) {
         if (_LastIsCalc()) _State._ReturnVal.SetData(returnValue);
     }

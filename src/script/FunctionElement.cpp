@@ -20,6 +20,7 @@ bool OnlyMovesOn(const Line::LineElement& line) {
 
 void FunctionElement::Seal() {
     _Slots.clear();
+    _IsLeaf = _CallSites.empty();
     for (auto& c : _Calcs) c.Seal(_Operands.data() + c.First, _Consts.data(), _CallSites.data());
     for (auto& v : _Operands)
         if (v.Type == BinaryType::ClassFloat || v.Type == BinaryType::ClassString || v.Type == BinaryType::ClassBool)

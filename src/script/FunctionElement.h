@@ -23,6 +23,7 @@ public:
     std::vector<Object> _Consts;
     std::vector<Value::MethodCallElement> _CallSites;
     int Count = 0;
+    bool _IsLeaf = false;  // makes no calls, so a run of it never waits (set with the pointers)
 
     void AddLine(const Line::LineElement& element) {
         _Elements.push_back(element);

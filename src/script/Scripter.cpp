@@ -202,7 +202,7 @@ void Scripter::_CallSite(Value::MethodCallElement& site, const VarMap& vars) {
 ExecInstance* Scripter::_Take() {
     if (_PoolCount == 0) throw GameException("script call pool empty");
     ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];
-    _PoolHead = (_PoolHead + 1) % POOL_SIZE;
+    if (++_PoolHead == POOL_SIZE) _PoolHead = 0;
     --_PoolCount;
     inst->_InPool = false;
     return inst;
@@ -210,7 +210,9 @@ ExecInstance* Scripter::_Take() {
 
 void Scripter::_exec_Complete(ExecInstance* call) {
     if (call->_InPool || _PoolCount >= POOL_SIZE) return;
-    _ExecQueue[static_cast<std::size_t>((_PoolHead + _PoolCount) % POOL_SIZE)] = call;
+    int tail = _PoolHead + _PoolCount;
+    if (tail >= POOL_SIZE) tail -= POOL_SIZE;
+    _ExecQueue[static_cast<std::size_t>(tail)] = call;
     ++_PoolCount;
     call->_InPool = true;
 }

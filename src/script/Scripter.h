@@ -63,6 +63,18 @@ public:
     void _CallSite(Value::MethodCallElement& site, const VarMap& vars);
     // After a call made by cur's line: when cur is still current and the answer came at once,
     // hands it over and says so (the run loop would do the same and run cur on).
+    // After a call made by cur's line: a call of a function that makes no calls itself, which
+    // the run loop would start, run to its end and return from at once. Runs it the same way
+    // from cur's line loop and says whether it did.
+    bool _RunLeafCall(ExecInstance* cur, std::int64_t& steps) {
+        ExecInstance* callee = _CurrentExec;
+        if (callee == cur || !callee || callee->ParentFunc != cur || !callee->Func->_IsLeaf) return false;
+        callee->RunLines(*this, steps, MaxSteps);  // cannot wait: it makes no calls
+        _EndCall(callee);
+        return true;
+    }
+    // Ends a call that returned or ran off its end; false when it was the outermost.
+    bool _EndCall(ExecInstance* call);
     bool _TakeAnswerAtOnce(ExecInstance* cur) {
         if (_CurrentExec != cur || !_ReturnValue.IsExist) return false;
         cur->TakeAnswer(_ReturnValue);
@@ -75,7 +87,6 @@ private:
     void _StartCall(FunctionElement* func, const std::span<const Object>* args);
     static void _ReadValue(Value::ValueElement& v, ByteReader& binary, FunctionElement& f, bool allowCalls);
     void _Exec();
-    bool _EndCall(ExecInstance* call);
     [[noreturn]] void _FailRun(const char* message);
     ExecInstance* _Take();
     void _exec_Complete(ExecInstance* call);
