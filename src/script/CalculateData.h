@@ -79,9 +79,8 @@ public:
     [[gnu::always_inline]] int Exec(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
         if (_HasCall) return _SingleCall ? _ExecSingleCall(vars, scripter, s) : _ExecWithCalls(vars, scripter, s, steps);
         // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
-        // Where this calculation stands is never read back: a calculation with calls resets
-        // the state whenever it finds another calculation there.
-        if (s.Calc != this) s._ReturnVal.Dispose();
+        // Where this calculation stands is never read back, nor its answer holder: a
+        // calculation with calls resets both whenever it finds another calculation there.
         s.Calc = this;
         float number;
         bool flag;
