@@ -31,7 +31,6 @@ void ExecInstance::Init(FunctionElement* functionElement, ExecInstance* caller, 
 
 int ExecInstance::RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps) {
     const Line::LineElement* elements = Func->_Elements.data();
-    const CalculateData* calcs = Func->_Calcs.data();
     const int count = Func->Count;
     // Kept in registers while running; written back whenever the run leaves.
     int li = LineIndex;
@@ -44,7 +43,7 @@ int ExecInstance::RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t
             const Line::LineElement& line = elements[li];
             last = ++li;
             if (line.ExecType == BinaryType::Calculate) {
-                const CalculateData& c = calcs[line.Calc];
+                const CalculateData& c = *line._Calc;
                 if (c._HasCall) {
                     std::int64_t more = 0;
                     r = c.Exec(_Vars, scripter, _State, more);
@@ -71,7 +70,7 @@ int ExecInstance::RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t
             } else if (line.ExecType == BinaryType::If) {
                 float number;
                 bool flag;
-                const int in = calcs[line.Calc].Eval(_Vars, _State.Right, number, flag);
+                const int in = line._Calc->Eval(_Vars, _State.Right, number, flag);
                 if (in != CalculateData::IN_BOOL) {
                     if (in == CalculateData::IN_FLOAT) _State.Right.SetFloat(number);
                     if (!_State.Right.IsBool()) Line::LineElement::_NotBool(_State.Right);

@@ -30,6 +30,7 @@ void FunctionElement::Seal() {
     constexpr int MAX_FOLD = 64;
     for (int i = 0; i < Count; ++i) {
         auto& line = _Elements[static_cast<std::size_t>(i)];
+        if (line.Calc >= 0) line._Calc = &_Calcs[static_cast<std::size_t>(line.Calc)];
         if (!OnlyMovesOn(line)) continue;
         int j = i, k = 0, last = i;
         while (j >= 0 && j < Count && k < MAX_FOLD && OnlyMovesOn(_Elements[static_cast<std::size_t>(j)])) {
