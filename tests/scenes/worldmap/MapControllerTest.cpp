@@ -270,6 +270,17 @@ TEST_F(MapControllerTest, TheScriptWalksTheMarkerAndGoesOnWhenItArrives) {
     Engine::Time::SetTimeScale(1);
 }
 
+TEST_F(MapControllerTest, AScriptCanChainWalksFromTheMomentItIsResumed) {
+    Put("data/script/t_chain.txt", "function enter(){ moveMap('b'); moveMap('c'); setVar('arrived', 'yes'); }");
+    auto& c = Make("a", MapStatus{"t_map", "t_chain", "t_pos"});
+    c.ScriptEvent()->Script()->Exec("enter");
+    int frames = WalkToEnd();
+    EXPECT_EQ(c.CurrentStageKey(), "c");
+    EXPECT_EQ(frames, 2 * 129);
+    EXPECT_TRUE(Arrived()) << "the second walk resumes the script as well";
+    EXPECT_EQ(ops, (std::vector<bool>{false, false, true})) << "no buttons between the two walks";
+}
+
 TEST_F(MapControllerTest, AScriptWalkToTheMarkersPositionEntersItAndDoesNotResume) {
     auto& c = Make();
     Go("a");
