@@ -14,6 +14,8 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/PreLoadDataCreater.h"
+#include "scenes/LoadBehaviourScript.h"
+#include "scenes/SceneList.h"
 
 namespace {
 
@@ -28,10 +30,12 @@ const char* USAGE =
     "  --data-dir DIR        where saves go (default: the platform's data folder)\n"
     "  --seed N              seed of the random source\n"
     "  --write-preload KEY   write content/data/preload/KEY.txt from stage KEY's script, then exit\n"
+    "  --engine-demo         open the engine's demo scene instead of the game\n"
     "  --help                this text\n";
 
 struct Args {
     bool headless = false;
+    bool engineDemo = false;
     long frames = -1;
     float fixedStep = 0;
     std::string touches, screenshot, content = TESS_CONTENT_DIR, dataDir, writePreload;
@@ -62,6 +66,8 @@ bool Parse(int argc, char** argv, Args& a) {
             std::exit(0);
         } else if (f == "--headless") {
             a.headless = true;
+        } else if (f == "--engine-demo") {
+            a.engineDemo = true;
         } else if (f == "--frames") {
             if (!value(v) || !ParseNumber(v, a.frames) || a.frames < 0) return false;
         } else if (f == "--fixed-step") {
@@ -131,9 +137,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Until the game's start-up scene exists, an engine scene shows that drawing works.
-    RegisterEngineDemo();
-    Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
+    if (args.engineDemo) {
+        RegisterEngineDemo();
+        Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
+    } else {
+        Scenes::RegisterScenes();
+        Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
+    }
 
     // The frame of the screenshot: the one after @, else the last one.
     long shotFrame = args.screenshotFrame >= 0 ? args.screenshotFrame : (args.frames >= 0 ? args.frames : 1);

@@ -44,7 +44,7 @@ std::set<std::string> KeysInSources() {
 
 // Keys the screens, presentations and tutorials ask for.
 const char* const kScreenKeys[] = {
-    "player_die", "revival_conf", "save_game", "save_game_complete", "save_game_failed", "exit_game", "score_combo",
+    "player_die", "revival_conf", "save_game", "save_game_complete", "save_game_failed", "load_game_failed", "exit_game", "score_combo",
     "score_clear_time", "ending", "shop:need_lv", "shop:not_enough", "shop:throw_upper", "shop:buy_confirm",
     "title:override", "chr_select:title", "chrsel:apply", "exit_map", "map:lvup_apply",
     "skill_status_up_confirm", "lvcount_purchase", "lvcount_purchase2", "earn_notification_gold",

@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override {
         ChangeSceneBehaviourScript::_NextLevel.reset();
-        ChangeSceneBehaviourScript::_Queue.reset();
+        ChangeSceneBehaviourScript::_TempQueue.reset();
         DataTest::TearDown();
     }
 
@@ -194,14 +194,14 @@ TEST_F(GameStateTest, HandOverArmsAndDisarms) {
     EXPECT_EQ(DataManager::Stage2StageData->PlayerMP, 7.5f);
     EXPECT_EQ(DataManager::Stage2StageData->Vars, vars);
     EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, "game");
-    EXPECT_EQ(ChangeSceneBehaviourScript::_Queue, nullptr);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue, nullptr);
 
     auto queue = std::make_shared<std::vector<std::string>>(std::vector<std::string>{"#LoadPlayer:c001"});
     DataManager::GotoStage("s06", queue);
     EXPECT_EQ(DataManager::CurrentStage, "s06");
     EXPECT_FALSE(DataManager::Stage2StageData->IsEnabled);
     EXPECT_EQ(DataManager::Stage2StageData->Vars, nullptr);
-    EXPECT_EQ(ChangeSceneBehaviourScript::_Queue, queue);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue, queue);
 }
 
 TEST_F(GameStateTest, ClearStageTakesTheRunningStagesMapPosition) {

@@ -19,7 +19,7 @@ protected:
         FighterTest::SetUp();
         ToastBehaviour::_Reset();
         ChangeSceneBehaviourScript::_NextLevel.reset();
-        ChangeSceneBehaviourScript::_Queue.reset();
+        ChangeSceneBehaviourScript::_TempQueue.reset();
         savedStageOnMap = Chraracter::Player::_StageOnMap;
         savedSaveGame = Chraracter::Player::_SaveGame;
         PutSkill("t_hit", {{0.05f, 0.3f, 0.1f, 0.3f, 0}}, 0);

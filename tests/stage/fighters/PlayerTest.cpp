@@ -273,7 +273,7 @@ TEST_F(PlayerDeathTest, WithoutABallGameOverSavesAndReturnsToTheMap) {
     EXPECT_EQ(Core::DataManager::CurrentStageOnMap, "m_03");
     ASSERT_TRUE(ChangeSceneBehaviourScript::_NextLevel);
     EXPECT_EQ(*ChangeSceneBehaviourScript::_NextLevel, "map");
-    EXPECT_FALSE(ChangeSceneBehaviourScript::_Queue);
+    EXPECT_FALSE(ChangeSceneBehaviourScript::_TempQueue);
 }
 
 TEST_F(PlayerDeathTest, StageOnMapFallsBackToTheStageKey) {

@@ -1,0 +1,20 @@
+#include "scenes/SceneList.h"
+
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "scenes/LoadBehaviourScript.h"
+#include "scenes/PlaceholderTitle.h"
+
+namespace Scenes {
+
+void RegisterScenes() {
+    Engine::SceneManager::Register(LoadBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create("LoadBehaviourScript")->AddComponent<LoadBehaviourScript>();
+    });
+    // PLACEHOLDER: the title screen replaces this entry when it lands.
+    Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
+        Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
+    });
+}
+
+}  // namespace Scenes
