@@ -64,9 +64,6 @@ public:
 
     bool IsActive = true;
 
-    // Adds the parallax layer component to a scenery part at a parallax depth; empty: none.
-    static std::function<void(Engine::SceneObject&)> _AddParallax;
-
 private:
     void _LoadModel(Engine::SceneObject* root, const std::string& model_key);
     void _Move(Engine::Vector3 from, Engine::Vector3 to);

@@ -10,6 +10,7 @@
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapFixture.h"
 #include "script/Scripter.h"
+#include "stage/Parallax.h"
 
 namespace {
 
@@ -103,17 +104,19 @@ protected:
 };
 
 TEST_F(MapControllerTest, LoadsTheSceneryAndStandsTheMarkerOnTheStart) {
-    std::vector<std::string> parallax;
-    MapController::_AddParallax = [&](Engine::SceneObject& obj) { parallax.push_back(obj.Name()); };
     auto& c = Make("b");
-    MapController::_AddParallax = nullptr;
     EXPECT_EQ(c.CurrentStageKey(), "b");
     EXPECT_EQ(player->transform().LocalPosition(), (Engine::Vector3{1, 0, 0.1f}));
-    EXPECT_EQ(parallax, (std::vector<std::string>{"far", "near"}));
 
-    // placeholders become parts of the map model at their world place; the group goes
+    // parts outside the 0..1 depth band are parallax layers
     Engine::SceneObject* model = c.MapModel();
     ASSERT_NE(model, nullptr);
+    for (const char* name : {"ground", "far", "near"}) {
+        const bool layer = std::string(name) != "ground";
+        EXPECT_EQ(model->transform().Find(name)->Object().GetComponent<Parallax>() != nullptr, layer) << name;
+    }
+
+    // placeholders become parts of the map model at their world place; the group goes
     EXPECT_EQ(model->transform().Parent(), &Root()->transform());
     Engine::Transform* flag = model->transform().Find("flag");
     Engine::Transform* tree = model->transform().Find("tree");
