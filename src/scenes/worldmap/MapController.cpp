@@ -55,6 +55,11 @@ MapController::MapController(Engine::SceneObject* root, Engine::SceneObject* pla
 
 MapController::~MapController() { Dispose(); }
 
+void MapController::InstallSeams() {
+    MapPosLinkData::InstallLoaderStep();
+    MapCloudBehaviour::Register();
+}
+
 void MapController::_LoadModel(Engine::SceneObject* root, const std::string& model_key) {
     const std::string path = MODEL_PATH + model_key;
     Engine::SceneObject* model = Engine::ModelTemplate::Instantiate(path, root ? &root->transform() : nullptr);

@@ -41,6 +41,9 @@ public:
                   const MapStatus& map_status, const std::optional<std::string>& start_stage);
     ~MapController();
     MapController(const MapController&) = delete;
+
+    // Start-up: the loader's map-graph step and the map model's component classes.
+    static void InstallSeams();
     MapController& operator=(const MapController&) = delete;
 
     // pos: a world point of the main camera.
