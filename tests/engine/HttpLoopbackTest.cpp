@@ -216,4 +216,15 @@ TEST_F(HttpLoopbackTest, PlainHttpNeedsTheTestSetting) {
     EXPECT_EQ(server.Connections(), 0);
 }
 
+// The placeholder addresses of unset services lie under ".invalid": no resolver is asked.
+TEST_F(HttpLoopbackTest, ReservedInvalidNamesFailWithoutALookup) {
+    for (const char* url : {"https://files.example.invalid/notification.xml", "https://INVALID./x"}) {
+        auto r = Http::Get(url);
+        Frames(1);
+        ASSERT_TRUE(r->IsDone()) << url;
+        ASSERT_TRUE(r->Error());
+        EXPECT_EQ(r->Error()->rfind("Could not resolve host: ", 0), 0u) << *r->Error();
+    }
+}
+
 }  // namespace

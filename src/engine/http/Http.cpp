@@ -33,11 +33,32 @@ HttpTransport& Transport() {
     return *S().transport;
 }
 
+// Names under the reserved ".invalid" domain never resolve (the placeholder addresses of unset
+// services): the real transport answers them at once instead of asking a resolver.
+std::optional<std::string> NeverResolves(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<std::string> why;
+    char* host = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+        std::string h = host;
+        for (auto& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!h.empty() && h.back() == '.') h.pop_back();
+        if (h == "invalid" || (h.size() > 8 && h.compare(h.size() - 8, 8, ".invalid") == 0))
+            why = "Could not resolve host: " + h;
+    }
+    curl_free(host);
+    curl_url_cleanup(u);
+    return why;
+}
+
 std::shared_ptr<HttpRequest> Begin(HttpRequest::Method method, const std::string& url, std::string body) {
     auto request = std::make_shared<HttpRequest>(method, url, std::move(body));
     S().active.push_back(request);
     if (auto why = Http::CheckUrl(url))
         S().refused.emplace_back(request, *why);
+    else if (auto unresolvable = Http::Fake() ? std::nullopt : NeverResolves(url))
+        S().refused.emplace_back(request, *unresolvable);
     else
         Transport().Start(request, S().settings);
     return request;
