@@ -209,15 +209,18 @@ void MapStatusWindow::_Build() {
         Lib::GameObjectUtils::AddBtAnim(child(*ui, name));
 
     // A copy: a fresh instance of a template child at its x and z, at the y of a screen height.
+    // The templates' places are kept now, before the registry renames them.
+    std::map<std::string, Engine::Vector3> templates;
+    for (const char* name : {"status_up_bt", "status_down_bt", "star_ico"})
+        templates[name] = child(*ui, name)->transform().Position();
     std::vector<Engine::SceneObject*> spare;
-    auto copy = [&](const char* name, float y_rate) {
+    auto copy = [&](const char* name, std::optional<float> y_rate) {
         auto* fresh = Engine::ModelTemplate::Instantiate(MODEL);
-        auto* src = child(*ui, name);
         auto* c = child(*fresh, name);
-        const Engine::Vector3 p = src->transform().Position();
+        const Engine::Vector3 p = templates[name];
         c->transform().SetParent(nullptr);
-        c->transform().SetPosition({p.x, At(0, y_rate).y, p.z});
-        c->transform().SetLocalScale(src->transform().LocalScale());
+        c->transform().SetPosition({p.x, y_rate ? At(0, *y_rate).y : p.y, p.z});
+        Lib::GameObjectUtils::AddBtAnim(c);
         spare.push_back(fresh);
         return c;
     };
@@ -396,14 +399,7 @@ void MapStatusWindow::_Build() {
         text(S, "skill_lv_txt" + N, 7, -1, At(0.45f, y), 1, 1, SKILL_LV, "font2");
         text(S, "skill_star_txt" + N, 4, -1, At(0.7f, y), 1, 1, SKILL_STAR, "font2");
     }
-    {
-        auto* up = child(*ui, "status_up_bt");
-        fromChild(S, "skill_status_up_bt1", copy("status_up_bt", 0), 5, true);
-        // the first copy keeps the template's own height
-        auto* first = ObjectOf(gui.Get("skill_status_up_bt1"));
-        const Engine::Vector3 p = first->transform().Position();
-        first->transform().SetPosition({p.x, up->transform().Position().y, p.z});
-    }
+    fromChild(S, "skill_status_up_bt1", copy("status_up_bt", std::nullopt), 5, true);
     fromChild(S, "skill_status_up_bt2", copy("status_up_bt", 0.48f), 5, true);
     fromChild(S, "skill_status_up_bt3", copy("status_up_bt", 0.29f), 5, true);
     fromChild(S, "star_ico1", child(*ui, "star_ico"), 5, true);
@@ -493,6 +489,12 @@ void MapStatusWindow::_Build() {
 }
 
 void MapStatusWindow::OnDestroy() {
+    if (_EquipListView && GameVar::GUICon) {
+        // the list's page of icons; never a newer object under one of its keys
+        auto& gui = *GameVar::GUICon;
+        for (const auto& obj : _EquipListView->GUIList())
+            if (gui.Find(obj->Key) == obj) gui.Remove(obj->Key);
+    }
     if (_EquipListView) {
         _EquipListView->Dispose();
         _EquipListView.reset();
