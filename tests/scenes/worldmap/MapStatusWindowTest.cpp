@@ -9,6 +9,10 @@
 #include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/ShopFixture.h"
+#include "support/Golden.h"
+#include "framework/XDepth.h"
+#include "framework/XLayer.h"
+#include "stage/fighters/Chr.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/Player.h"
 #include "stage/fighters/PlayerData.h"
@@ -453,6 +457,77 @@ TEST(MapStatusWindowIcon, EmptyKeyShowsNoSkill) {
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::nullopt), "tex/skill/icon/no_skill");
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::string()), "tex/skill/icon/no_skill");
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::string("fire")), "tex/skill/icon/fire");
+}
+
+}  // namespace
+
+namespace {
+
+// With the shipped fighter c001 standing in the window.
+class MapStatusFighterTest : public MapStatusWindowTest {
+protected:
+    void SetUp() override {
+        MapStatusWindowTest::SetUp();
+        DataManager::PlayerStatus = DataManager::GetChrStatus("c001", true);
+        chr = Chraracter::Chr::Create<Chraracter::Chr>(&player->transform(), "player", DataManager::PlayerStatus,
+                                                       Engine::Vector3{});
+    }
+    void TearDown() override {
+        if (chr) chr->Destroy();
+        chr.reset();
+        MapStatusWindowTest::TearDown();
+    }
+    MapStatusWindow* MakeWithFighter() {
+        window = MapStatusWindow::Create(player, chr, {});
+        return window;
+    }
+    bool AllOnLayer(int layer) {
+        std::vector<Engine::MeshRenderer*> renderers;
+        chr->GetGameObject()->GetComponentsInChildren(renderers);
+        bool all = !renderers.empty();
+        for (auto* r : renderers) all = all && r->Object().Layer() == layer;
+        return all;
+    }
+    std::shared_ptr<Chraracter::Chr> chr;
+};
+
+TEST_F(MapStatusFighterTest, TheFighterMovesIntoTheWindowAndBack) {
+    MakeWithFighter();
+    auto* fighter = chr->GetGameObject().Get();
+    ASSERT_TRUE(fighter);
+    window->ChangeLayer("status");
+    RunSeconds(0.3f);
+    EXPECT_EQ(fighter->transform().Parent(), &Engine::SceneObject::Find("status_main_layer")->transform());
+    EXPECT_TRUE(AllOnLayer(Core::XLayer::GUI));
+    EXPECT_FLOAT_EQ(fighter->transform().LocalScale().x, Core::CameraManager::GUICamRateScale());
+    EXPECT_FLOAT_EQ(fighter->transform().LocalPosition().z, Core::XDepth::GetGuiZPos(1));
+
+    window->ChangeLayer("tab_equip");
+    RunSeconds(0.1f);
+    EXPECT_EQ(fighter->transform().Parent(), &Engine::SceneObject::Find("status_equip_layer")->transform());
+
+    window->ChangeLayer("main");
+    RunSeconds(0.3f);
+    EXPECT_EQ(fighter->transform().Parent(), &player->transform());
+    EXPECT_TRUE(AllOnLayer(0));
+    EXPECT_FLOAT_EQ(fighter->transform().LocalScale().x, 1);
+    EXPECT_EQ(fighter->transform().LocalPosition(), (Engine::Vector3{0, 0, 0}));
+}
+
+class MapStatusGoldenTest : public MapStatusFighterTest {
+protected:
+    bool Surface() const override { return true; }
+};
+
+TEST_F(MapStatusGoldenTest, OpenStatusTab) {
+    DataManager::PlayerData->Gold.Set(4321);
+    DataManager::PlayerData->LevelUpCount.Set(2);
+    MakeWithFighter();
+    window->ChangeLayer("status");
+    RunSeconds(0.7f);
+    window->TapGUI("status_hp_up_bt");
+    Frames(2);
+    ExpectGolden(*surface_, "map_status_open");
 }
 
 }  // namespace
