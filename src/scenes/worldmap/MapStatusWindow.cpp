@@ -469,7 +469,6 @@ void MapStatusWindow::_Build() {
     for (auto* o : spare) Engine::SceneObject::Destroy(o);
 
     _EquipListView = std::make_unique<EquipListView>("map_equip", "shop1", false, nullptr);
-    _SetEquipType("blade", true);
     _SetEquipPage(0, true);
     auto* equipLayer = _Layers["status_equip_layer"].Get();
     const Engine::Vector3 shift = equipLayer->transform().Position();

@@ -49,7 +49,8 @@ protected:
         PutEquip("w1", "weapon", 300);
         PutEquip("cap", "helmet", 50);
         PutEquip("shoe", "foot", 50);
-        Put("data/shop/shop1.xml",
+        if (!RealShop())
+            Put("data/shop/shop1.xml",
             "<shop><weapon><a type=\"blade\"><p><e key=\"w0\"/><e key=\"w1\"/><e key=\"cap\"/></p>"
             "<p><e key=\"shoe\"/></p></a><b type=\"bullet\"><p><e key=\"cap\"/></p></b></weapon><item/></shop>");
         Own("w0");
@@ -76,6 +77,8 @@ protected:
                                               "<element><step time=\"0.1\" endtime=\"0.2\"/></element></skill>");
         Put("tex/skill/icon/" + key + ".png", *Engine::Resources::LoadBytes("tex/skill/icon/no_skill"));
     }
+    // Fixtures that draw use the shipped shop list.
+    virtual bool RealShop() const { return false; }
     MapStatusWindow* Make() {
         MapStatusWindow::Hooks hooks;
         hooks.OnClose = [this] { ++closed; };
@@ -517,6 +520,7 @@ TEST_F(MapStatusFighterTest, TheFighterMovesIntoTheWindowAndBack) {
 class MapStatusGoldenTest : public MapStatusFighterTest {
 protected:
     bool Surface() const override { return true; }
+    bool RealShop() const override { return true; }
 };
 
 TEST_F(MapStatusGoldenTest, OpenStatusTab) {
@@ -528,6 +532,24 @@ TEST_F(MapStatusGoldenTest, OpenStatusTab) {
     window->TapGUI("status_hp_up_bt");
     Frames(2);
     ExpectGolden(*surface_, "map_status_open");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapStatusGoldenTest, EquipTabWithASelection) {
+    DataManager::PlayerData->EquipItems.push_back({"wood_sword", true});
+    DataManager::PlayerData->EquipItems.push_back({"cloth_cap", true});
+    DataManager::PlayerStatus->Equip(DataManager::GetEquipItem("cloth_cap"));
+    MakeWithFighter();
+    window->ChangeLayer("status");
+    RunSeconds(0.7f);
+    window->ChangeLayer("tab_equip");
+    RunSeconds(0.7f);
+    window->TapGUI("equip_wood_sword");
+    Frames(2);
+    ExpectGolden(*surface_, "map_status_equip");
 }
 
 }  // namespace
