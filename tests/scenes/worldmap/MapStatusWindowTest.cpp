@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/render/MeshRenderer.h"
 #include "framework/DelegateTimerAction.h"
@@ -448,12 +449,28 @@ TEST_F(MapStatusWindowTest, PagingKeepsTheSelectionAndShowsPageLabels) {
     EXPECT_FALSE(Visible("map_equip_next_bt"));
 }
 
-TEST_F(MapStatusWindowTest, TeardownRemovesItsKeys) {
+TEST_F(MapStatusWindowTest, TeardownRemovesItsKeysAndLeavesTheHudAlone) {
     Make();
+    auto* hud = Gui().AddSprite("pause_bt", "gold", {0, 0}, 0, true);
+    hud->GameObject->transform().SetParent(&window->MainLayer()->transform());
     Engine::SceneObject::Destroy(window->ObjectPtr());
     Frames(1);
     for (const char* key : {"status_bt", "status_hp_up_bt", "skill_ico1", "map_equip_next_bt", "equip_w0"})
         EXPECT_FALSE(Has(key)) << key;
+    EXPECT_FALSE(Engine::SceneObject::Find("status_layer"));
+    ASSERT_TRUE(Has("pause_bt"));
+    EXPECT_TRUE(Gui().Get<GUISprite>("pause_bt")->GameObject);
+}
+
+TEST_F(MapStatusWindowTest, ExchangeSaturatesTheNextExperience) {
+    DataManager::PlayerData->Gold.Set(10000);
+    DataManager::PlayerStatus->NextExp = 2000000000;
+    Make();
+    Open();
+    Key("star_plus_ico2");
+    Answer("lvcount_purchase_ok");
+    EXPECT_EQ(DataManager::PlayerStatus->NextExp, std::numeric_limits<int>::max());
+    EXPECT_EQ(DataManager::PlayerData->Gold.Get(), 10000 - 1101);
 }
 
 TEST(MapStatusWindowIcon, EmptyKeyShowsNoSkill) {
