@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/PlaceholderTitle.h"
+#include "scenes/worldmap/MapBehaviourScript.h"
 
 namespace Scenes {
 
@@ -14,6 +15,9 @@ void RegisterScenes() {
     // PLACEHOLDER: the title screen replaces this entry when it lands.
     Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
         Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
+    });
+    Engine::SceneManager::Register(MapBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create(MapBehaviourScript::OBJECT_NAME)->AddComponent<MapBehaviourScript>();
     });
 }
 
