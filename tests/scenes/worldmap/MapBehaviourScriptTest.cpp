@@ -5,6 +5,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/TouchInjector.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
 #include "framework/CameraManager.h"
@@ -291,4 +292,67 @@ TEST_F(MapScreenTest, TeardownReleasesTheSceneAndItsScriptHooks) {
     EXPECT_FALSE(GameVar::GUICon);
     EXPECT_FALSE(Core::ScriptServices::_CheckNotification);
     EXPECT_FALSE(Core::ScriptServices::_MoveMap);
+}
+
+// Touches through the map input: the GUI first, then the map.
+class MapScreenInputTest : public MapScreenTest {
+protected:
+    // pause_bt sits at (0.94, 0.91) of the 1136 x 640 screen
+    static constexpr Engine::Vector2 PAUSE_BT{0.94f * 1136, 0.91f * 640};
+
+    void Tap(Engine::Vector2 at, Engine::Vector2 to) {
+        Engine::TouchInjector::Begin(0, at);
+        Frames(2);
+        Engine::TouchInjector::Move(0, to);
+        Frames(2);
+        Engine::TouchInjector::End(0, to);
+        Frames(2);
+    }
+};
+
+TEST_F(MapScreenInputTest, AButtonTapActsOnlyWhileInputIsAllowed) {
+    StartMap();
+    GameVar::CanOperator = false;
+    Tap(PAUSE_BT, PAUSE_BT);
+    EXPECT_FALSE(Gui("resume_bt")->IsVisible);
+    GameVar::CanOperator = true;
+    Tap(PAUSE_BT, PAUSE_BT);
+    EXPECT_TRUE(Gui("resume_bt")->IsVisible);
+}
+
+TEST_F(MapScreenInputTest, ADragOffAButtonIsNoTap) {
+    StartMap();
+    Tap(PAUSE_BT, Engine::Vector2{PAUSE_BT.x - 100, PAUSE_BT.y - 100});
+    EXPECT_FALSE(Gui("resume_bt")->IsVisible);
+    EXPECT_TRUE(Gui("pause_bt")->IsEnabled);
+}
+
+TEST_F(MapScreenTest, PauseHelpStopsTheSceneAndReturnsToThePausedMenu) {
+    StartMap();
+    map->TapGUI("pause_bt");
+    map->TapGUI("help_bt");
+    EXPECT_FALSE(map->Enabled());
+    EXPECT_FALSE(Gui("resume_bt")->IsVisible);
+    EXPECT_NE(Engine::SceneObject::Find("help"), nullptr);
+    map->_HelpHided();
+    EXPECT_TRUE(map->Enabled());
+    EXPECT_TRUE(Gui("resume_bt")->IsVisible);
+    EXPECT_FALSE(Gui("go_bt")->IsEnabled);  // still paused until resume
+    map->TapGUI("resume_bt");
+    EXPECT_TRUE(Gui("go_bt")->IsEnabled);
+    EXPECT_FALSE(Gui("pause_mask")->IsVisible);
+}
+
+TEST_F(MapScreenTest, LevelUpSaveFlashesAndPlaysTheEquipClip) {
+    StartMap();
+    map->StartRoutine(map->_SaveGameRoutine(true, false));
+    Frames(1);
+    EXPECT_TRUE(Has("lv_up_mask"));
+    EXPECT_FALSE(GameVar::CanOperator);
+    EXPECT_TRUE(Gui("go_bt")->IsEnabled);  // the level-up form does not pause the HUD
+    RunSeconds(1.1f);
+    EXPECT_FALSE(Has("lv_up_mask"));
+    RunSeconds(2.6f);
+    EXPECT_TRUE(GameVar::CanOperator);
+    EXPECT_TRUE(std::filesystem::exists(SlotFile()));
 }
