@@ -14,13 +14,12 @@
 #include "framework/GameVar.h"
 #include "framework/XDepth.h"
 #include "scenes/worldmap/MapCloudBehaviour.h"
+#include "stage/Parallax.h"
 #include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
 #include "script/Scripter.h"
 
 namespace Core::Map {
-
-std::function<void(Engine::SceneObject&)> MapController::_AddParallax;
 
 namespace {
 
@@ -56,6 +55,11 @@ MapController::MapController(Engine::SceneObject* root, Engine::SceneObject* pla
 
 MapController::~MapController() { Dispose(); }
 
+void MapController::InstallSeams() {
+    MapPosLinkData::InstallLoaderStep();
+    MapCloudBehaviour::Register();
+}
+
 void MapController::_LoadModel(Engine::SceneObject* root, const std::string& model_key) {
     const std::string path = MODEL_PATH + model_key;
     Engine::SceneObject* model = Engine::ModelTemplate::Instantiate(path, root ? &root->transform() : nullptr);
@@ -65,7 +69,7 @@ void MapController::_LoadModel(Engine::SceneObject* root, const std::string& mod
     const std::vector<Engine::Transform*> children = model->transform().Children();
     for (Engine::Transform* child : children) {
         if (child->Object().Name() != "animations") {
-            if (XDepth::CheckParallax(child->Position()) && _AddParallax) _AddParallax(child->Object());
+            if (XDepth::CheckParallax(child->Position())) child->Object().AddComponent<Parallax>();
             continue;
         }
         const std::vector<Engine::Transform*> holders = child->Children();

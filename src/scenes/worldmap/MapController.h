@@ -41,6 +41,9 @@ public:
                   const MapStatus& map_status, const std::optional<std::string>& start_stage);
     ~MapController();
     MapController(const MapController&) = delete;
+
+    // Start-up: the loader's map-graph step and the map model's component classes.
+    static void InstallSeams();
     MapController& operator=(const MapController&) = delete;
 
     // pos: a world point of the main camera.
@@ -63,9 +66,6 @@ public:
     bool IsMoveCancel() const { return _IsMoveCancel; }
 
     bool IsActive = true;
-
-    // Adds the parallax layer component to a scenery part at a parallax depth; empty: none.
-    static std::function<void(Engine::SceneObject&)> _AddParallax;
 
 private:
     void _LoadModel(Engine::SceneObject* root, const std::string& model_key);

@@ -8,6 +8,7 @@
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
+#include "scenes/LoaderSeams.h"
 #include "scenes/worldmap/MapStageData.h"
 
 namespace Core::Map {
@@ -69,6 +70,12 @@ MapPosLinkData::MapPosLinkData(const std::string& key, Engine::SceneObject* map_
 }
 
 MapPosLinkData::~MapPosLinkData() { Dispose(); }
+
+void MapPosLinkData::InstallLoaderStep() {
+    Scenes::LoaderSeams::BuildMapPosLinkData = [](const std::string& key, Engine::SceneObject* root) {
+        MapPosLinkData(key, root).Dispose();
+    };
+}
 
 MapStageData& MapPosLinkData::Get(const std::string& name) const {
     auto it = _PosDB.find(name);

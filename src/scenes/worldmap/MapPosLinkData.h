@@ -23,6 +23,10 @@ public:
     // number or a neighbour that is no position of the file throws GameException.
     MapPosLinkData(const std::string& key, Engine::SceneObject* map_root);
     ~MapPosLinkData();
+
+    // Serves the loader's warm-up step "#MapPosLinkData": a graph built under the loader and
+    // dropped at once; its models go with the loader.
+    static void InstallLoaderStep();
     MapPosLinkData(const MapPosLinkData&) = delete;
     MapPosLinkData& operator=(const MapPosLinkData&) = delete;
 

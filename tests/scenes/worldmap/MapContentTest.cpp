@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ModelTemplate.h"
+#include "scenes/ChangeSceneBehaviourScript.h"
+#include "scenes/LoaderSeams.h"
 #include "scenes/worldmap/MapCloudBehaviour.h"
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapFixture.h"
@@ -48,6 +51,33 @@ TEST_F(MapContentTest, TheWorldMapLoadsAndEveryPositionIsReachable) {
     Frames(2);
     EXPECT_EQ(map.MapModel()->transform().Find("animations"), nullptr);
     for (auto* c : clouds) EXPECT_GE(c->transform().LocalScale().x, 2);
+}
+
+// The map record is also the map scene's preload file: its warm-up steps are commands the
+// loader knows and resources that exist, and the graph step builds the shipped graph.
+TEST_F(MapContentTest, TheMapsPreloadStepsAreSound) {
+    MapController::InstallSeams();
+    ChangeSceneBehaviourScript::StepList steps;
+    ChangeSceneBehaviourScript::AddScenePreload("data/map/m01", steps);
+    ASSERT_FALSE(steps.empty());
+    bool graph = false;
+    for (const std::string& step : steps) {
+        if (step.rfind("#MapPosLinkData:", 0) == 0) {
+            graph = true;
+            auto* loader = Engine::SceneObject::Create("loader");
+            EXPECT_NO_THROW(Scenes::LoaderSeams::BuildMapPosLinkData(step.substr(16), loader));
+            EXPECT_GT(loader->transform().ChildCount(), 0);
+        } else if (step.rfind("#Script:", 0) == 0) {
+            EXPECT_NO_THROW(Core::ScriptEvent(step.substr(8), nullptr)) << step;
+        } else {
+            EXPECT_TRUE(Engine::Resources::Exists(step)) << step;
+            if (step.rfind("model/", 0) == 0) {
+                EXPECT_NE(Engine::ModelTemplate::Instantiate(step), nullptr) << step;
+            }
+        }
+    }
+    EXPECT_TRUE(graph);
+    Scenes::LoaderSeams::BuildMapPosLinkData = nullptr;
 }
 
 }  // namespace

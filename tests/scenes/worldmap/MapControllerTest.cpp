@@ -10,6 +10,7 @@
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapFixture.h"
 #include "script/Scripter.h"
+#include "stage/Parallax.h"
 
 namespace {
 
@@ -103,17 +104,19 @@ protected:
 };
 
 TEST_F(MapControllerTest, LoadsTheSceneryAndStandsTheMarkerOnTheStart) {
-    std::vector<std::string> parallax;
-    MapController::_AddParallax = [&](Engine::SceneObject& obj) { parallax.push_back(obj.Name()); };
     auto& c = Make("b");
-    MapController::_AddParallax = nullptr;
     EXPECT_EQ(c.CurrentStageKey(), "b");
     EXPECT_EQ(player->transform().LocalPosition(), (Engine::Vector3{1, 0, 0.1f}));
-    EXPECT_EQ(parallax, (std::vector<std::string>{"far", "near"}));
 
-    // placeholders become parts of the map model at their world place; the group goes
+    // parts outside the 0..1 depth band are parallax layers
     Engine::SceneObject* model = c.MapModel();
     ASSERT_NE(model, nullptr);
+    for (const char* name : {"ground", "far", "near"}) {
+        const bool layer = std::string(name) != "ground";
+        EXPECT_EQ(model->transform().Find(name)->Object().GetComponent<Parallax>() != nullptr, layer) << name;
+    }
+
+    // placeholders become parts of the map model at their world place; the group goes
     EXPECT_EQ(model->transform().Parent(), &Root()->transform());
     Engine::Transform* flag = model->transform().Find("flag");
     Engine::Transform* tree = model->transform().Find("tree");
@@ -268,6 +271,17 @@ TEST_F(MapControllerTest, TheScriptWalksTheMarkerAndGoesOnWhenItArrives) {
     Step(70);
     EXPECT_TRUE(Core::DataManager::Vars->ContainsKey("woke"));
     Engine::Time::SetTimeScale(1);
+}
+
+TEST_F(MapControllerTest, AScriptCanChainWalksFromTheMomentItIsResumed) {
+    Put("data/script/t_chain.txt", "function enter(){ moveMap('b'); moveMap('c'); setVar('arrived', 'yes'); }");
+    auto& c = Make("a", MapStatus{"t_map", "t_chain", "t_pos"});
+    c.ScriptEvent()->Script()->Exec("enter");
+    int frames = WalkToEnd();
+    EXPECT_EQ(c.CurrentStageKey(), "c");
+    EXPECT_EQ(frames, 2 * 129);
+    EXPECT_TRUE(Arrived()) << "the second walk resumes the script as well";
+    EXPECT_EQ(ops, (std::vector<bool>{false, false, true})) << "no buttons between the two walks";
 }
 
 TEST_F(MapControllerTest, AScriptWalkToTheMarkersPositionEntersItAndDoesNotResume) {

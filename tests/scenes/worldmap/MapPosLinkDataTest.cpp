@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animation.h"
 #include "framework/GameException.h"
+#include "scenes/LoaderSeams.h"
 #include "scenes/worldmap/MapFixture.h"
 #include "scenes/worldmap/MapPosLinkData.h"
 
@@ -160,6 +161,17 @@ TEST_F(PosLinkTest, DisposeEmptiesTheGraph) {
     link->Dispose();
     EXPECT_TRUE(link->PosList().empty());
     EXPECT_THROW(link->Get("a"), Core::GameException);
+}
+
+// The loader's warm-up step builds a graph under the loader and keeps nothing of it.
+TEST_F(PosLinkTest, TheLoaderStepBuildsAThrowAwayGraphUnderTheLoader) {
+    Put("data/map/t_pos.xml", GRAPH);
+    MapPosLinkData::InstallLoaderStep();
+    auto* loader = Engine::SceneObject::Create("loader");
+    Scenes::LoaderSeams::BuildMapPosLinkData("t_pos", loader);
+    Scenes::LoaderSeams::BuildMapPosLinkData = nullptr;
+    EXPECT_EQ(loader->transform().ChildCount(), 5 + 5) << "a marker and a lock per position";
+    EXPECT_EQ(Root()->transform().ChildCount(), 0);
 }
 
 }  // namespace
