@@ -51,6 +51,8 @@ protected:
         TessTest::SetUp();
         ResetStatics();
         DataManager::Init();
+        Core::ScriptEvent::InstallSeams();  // as start-up does
+        Core::Map::MapController::InstallSeams();
         Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
         Engine::Resources::SetOverlay("gui/status_main.model", STATUS_MAIN);
         DataManager::LoadPlayerStatus("c001");
