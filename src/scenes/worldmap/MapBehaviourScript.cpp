@@ -32,6 +32,7 @@
 #include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
 #include "script/Scripter.h"
+#include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/StageRangeController.h"
 #include "stage/fighters/Chr.h"
@@ -164,7 +165,8 @@ void MapBehaviourScript::Init() {
     if (_InitStatusGroups) _InitStatusGroups(*this);
     con->Refresh();
 
-    for (const char* group : {"main_layer", "status_layer", "tab_status", "tab_equip", "tab_skill", "tab_layer"})
+    for (const char* group : {"main_layer", "status_layer", "status_content_layer", "status_main_layer",
+                              "status_equip_layer", "status_skill_layer"})
         _LayerPos[group] = 0;
 
     _RefreshLvCount();
@@ -254,6 +256,10 @@ void MapBehaviourScript::OnDestroy() {
     if (_PlayerChr) {
         _PlayerChr->Destroy();
         _PlayerChr.reset();
+    }
+    if (_EquipListView) {
+        _EquipListView->Dispose();
+        _EquipListView.reset();
     }
     _LayerPos.clear();
     Core::ScriptServices::_CheckNotification = nullptr;

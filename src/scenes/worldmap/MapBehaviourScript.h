@@ -17,6 +17,9 @@
 namespace Chraracter {
 class Chr;
 }
+namespace Core {
+class EquipListView;
+}
 namespace Core::Map {
 class MapController;
 class MapInputController;
@@ -78,6 +81,7 @@ public:
     std::shared_ptr<Chraracter::Chr> _PlayerChr;
     std::optional<std::string> _SelectedEquipKey;
     std::optional<std::string> _CurrentLayerName;
+    std::unique_ptr<Core::EquipListView> _EquipListView;  // made by the status window
     Engine::Ref<Engine::SceneObject> _StatusModel;  // "gui/status_main"
     Engine::Ref<Engine::SceneObject> _PauseModel;   // "gui/pause-ui-map"
     bool _IsGoStage = false;
