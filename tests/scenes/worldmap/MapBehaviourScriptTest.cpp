@@ -8,6 +8,7 @@
 #include "engine/input/TouchInjector.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/SoftwareSurface.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/SoundController.h"
@@ -24,6 +25,7 @@
 #include "script/ScriptServices.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/fighters/PlayerData.h"
+#include "support/Golden.h"
 #include "support/TestFixture.h"
 
 using Core::DataManager;
@@ -53,7 +55,13 @@ protected:
         DataManager::Init();
         Core::ScriptEvent::InstallSeams();  // as start-up does
         Core::Map::MapController::InstallSeams();
-        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
+        if (Surface()) {
+            auto surface = std::make_unique<Engine::SoftwareSurface>(568, 320);
+            surface_ = surface.get();
+            Engine::Render::SetBackend(std::move(surface));
+        } else {
+            Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
+        }
         Engine::Resources::SetOverlay("gui/status_main.model", STATUS_MAIN);
         DataManager::LoadPlayerStatus("c001");
         DataManager::CurrentStageOnMap = "s01";
@@ -90,7 +98,10 @@ protected:
         return DataDir() / ("save" + std::to_string(DataManager::SaveSlot) + ".dat");
     }
 
+    virtual bool Surface() const { return false; }
+
     MapBehaviourScript* map = nullptr;
+    Engine::SoftwareSurface* surface_ = nullptr;
 };
 
 TEST_F(MapScreenTest, StartsThroughTheLoaderAndHandsInputToTheMapScript) {
@@ -357,4 +368,24 @@ TEST_F(MapScreenTest, LevelUpSaveFlashesAndPlaysTheEquipClip) {
     RunSeconds(2.6f);
     EXPECT_TRUE(GameVar::CanOperator);
     EXPECT_TRUE(std::filesystem::exists(SlotFile()));
+}
+
+class MapScreenGoldenTest : public MapScreenTest {
+protected:
+    bool Surface() const override { return true; }
+};
+
+TEST_F(MapScreenGoldenTest, HudOverTheMap) {
+    DataManager::Vars->Set("hottate_event", std::string("open_shop"));
+    DataManager::PlayerData->LevelUpCount.Set(3);
+    StartMap();
+    Frames(1);
+    ExpectGolden(*surface_, "map_screen_hud");
+}
+
+TEST_F(MapScreenGoldenTest, PauseMenu) {
+    StartMap();
+    map->TapGUI("pause_bt");
+    Frames(1);
+    ExpectGolden(*surface_, "map_screen_pause");
 }
