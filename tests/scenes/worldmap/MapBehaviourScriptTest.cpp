@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SoftwareSurface.h"
@@ -388,4 +389,18 @@ TEST_F(MapScreenGoldenTest, PauseMenu) {
     map->TapGUI("pause_bt");
     Frames(1);
     ExpectGolden(*surface_, "map_screen_pause");
+}
+
+TEST_F(MapScreenInputTest, TappingTheMarkersPositionEntersItsStage) {
+    DataManager::CurrentStageOnMap = "s05";  // in view of the camera's rest position
+    DataManager::Vars->Set("s05_unlocked", std::string("1"));
+    StartMap();
+    const auto s = GameVar::Camera->MainCam->WorldToScreenPoint(map->_Player->transform().Position());
+    ASSERT_TRUE(s.x > 0 && s.x < 1136 && s.y > 0 && s.y < 640);
+    Tap({s.x, s.y}, {s.x, s.y});
+    EXPECT_TRUE(Has("mask"));
+    EXPECT_FALSE(GameVar::CanOperator);
+    RunSeconds(2.2f);
+    EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s05"));
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("game"));
 }
