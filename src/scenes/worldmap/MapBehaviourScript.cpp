@@ -29,10 +29,10 @@
 #include "scenes/HelpBehaviourScript.h"
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapInputController.h"
+#include "scenes/worldmap/MapStatusWindow.h"
 #include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
 #include "script/Scripter.h"
-#include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/StageRangeController.h"
 #include "stage/fighters/Chr.h"
@@ -46,11 +46,6 @@ using Engine::Vector3;
 using X2D::XGUI::GUIController;
 using X2D::XGUI::GUISprite;
 using X2D::XGUI::GUISpriteText;
-
-std::function<void(MapBehaviourScript&)> MapBehaviourScript::_InitStatusWindow;
-std::function<void(MapBehaviourScript&)> MapBehaviourScript::_InitStatusGroups;
-std::function<void(MapBehaviourScript&, const std::string&)> MapBehaviourScript::_ChangeLayer;
-std::function<bool(MapBehaviourScript&, const std::string&)> MapBehaviourScript::_StatusTapGUI;
 
 namespace {
 
@@ -156,18 +151,22 @@ void MapBehaviourScript::Init() {
 
     _InitPauseMenu();
 
-    _StatusModel = Engine::ModelTemplate::Instantiate("gui/status_main");
-    if (!_StatusModel) throw Core::GameException("gui/status_main: resource not found");
-    if (_InitStatusWindow) _InitStatusWindow(*this);
+    // The window registers the HUD's status button and point badge from its model too.
+    Core::Map::MapStatusWindow::Hooks hooks;
+    hooks.OnClose = [this] { _RefreshLvCount(); };
+    hooks.StopWalk = [this] {
+        if (Controller) Controller->MouseDown(Vector2{-1, -1});
+    };
+    hooks.IsMapActive = [this] { return Controller && Controller->IsActive; };
+    hooks.SetMapActive = [this](bool flag) {
+        if (Input) Input->IsDragActive = flag;
+        if (Controller) Controller->IsActive = flag;
+    };
+    hooks.SaveLevelUp = [this] { StartRoutine(_SaveGameRoutine(true, false)); };
+    _StatusWindow = Core::Map::MapStatusWindow::Create(player, _PlayerChr, std::move(hooks));
 
     _InitHUD();
-
-    if (_InitStatusGroups) _InitStatusGroups(*this);
     con->Refresh();
-
-    for (const char* group : {"main_layer", "status_layer", "status_content_layer", "status_main_layer",
-                              "status_equip_layer", "status_skill_layer"})
-        _LayerPos[group] = 0;
 
     _RefreshLvCount();
 
@@ -188,24 +187,6 @@ void MapBehaviourScript::_InitHUD() {
     con->AddSprite("pause_bt", "pause_bt", _ScreenPos(0.94f, 0.91f), 0, true);
     con->AddSprite("go_bt", "go", _ScreenPos(0.9f, 0.1f), 0, true);
 
-    // status button: half its size inside the top-left corner
-    if (auto* stats = Lib::GameObjectUtils::FindChild(*_StatusModel, "stats_bt")) {
-        Lib::GameObjectUtils::AddBtAnim(stats);
-        const Vector3 corner = GUIController::ScreenToGUI(
-            Vector3{-1, static_cast<float>(Engine::Screen::Height()) + 1, 0});
-        Vector2 half{0, 0};
-        if (auto* r = stats->GetComponent<Engine::MeshRenderer>()) {
-            const auto b = r->WorldBounds();
-            half = {b.extents.x, b.extents.y};
-        }
-        // +x points to the screen's left in the GUI frame
-        con->AddSprite("status_bt", stats, Vector2{corner.x - half.x, corner.y - half.y}, 0, true);
-        if (auto* back = Lib::GameObjectUtils::FindChild(*_StatusModel, "star_count_back")) {
-            Lib::GameObjectUtils::AddBtAnim(back);
-            const Vector3 bt = stats->transform().LocalPosition();
-            con->AddSprite("lv_count_back", back, Vector2{bt.x - 0.052f, bt.y}, 1, false);
-        }
-    }
     con->AddText("lv_count", 2, SpriteText::ALIGN_CENTER, {0, 0}, -1, 0.8f, Engine::Color{1, 0, 0, 1}, false,
                  "font2");
     con->AddSprite("map_gold_purchase", "gold", _ScreenPos(0.05f, 0.03f), 2, Engine::Rect{0, 0, 0.16f, 0});
@@ -220,6 +201,16 @@ void MapBehaviourScript::_InitHUD() {
         shop->SetVisible(false);
         shop->SetEnabled(false);
     }
+
+    // into the window's main group, so that opening the window pushes the HUD aside
+    if (auto* layer = _StatusWindow ? _StatusWindow->MainLayer() : nullptr)
+        for (const char* key : {"pause_bt", "go_bt", "shop_bt", "lv_count", "map_gold_purchase", "map_gold_txt"}) {
+            auto obj = con->Find(key);
+            Engine::SceneObject* o = nullptr;
+            if (auto* sp = dynamic_cast<GUISprite*>(obj.get())) o = sp->GameObject.Get();
+            else if (auto* t = dynamic_cast<GUISpriteText*>(obj.get())) o = t->gameObject();
+            if (o) o->transform().SetParent(&layer->transform(), true);
+        }
 }
 
 void MapBehaviourScript::OnLoaded() { SetEnabled(true); }
@@ -257,11 +248,8 @@ void MapBehaviourScript::OnDestroy() {
         _PlayerChr->Destroy();
         _PlayerChr.reset();
     }
-    if (_EquipListView) {
-        _EquipListView->Dispose();
-        _EquipListView.reset();
-    }
-    _LayerPos.clear();
+    if (auto* window = _StatusWindow.Get()) Engine::SceneObject::Destroy(window->ObjectPtr());
+    _StatusWindow = nullptr;
     Core::ScriptServices::_CheckNotification = nullptr;
     Core::ScriptServices::_ShowMapStatus = nullptr;
     GameVar::Dispose();
@@ -311,8 +299,7 @@ void MapBehaviourScript::_RefreshLvCount() {
 }
 
 void MapBehaviourScript::ChangeLayer(const std::string& layerName) {
-    _CurrentLayerName = layerName;
-    if (_ChangeLayer) _ChangeLayer(*this, layerName);
+    if (auto* window = _StatusWindow.Get()) window->ChangeLayer(layerName);
 }
 
 // ------------------------------------------------------------------ taps
@@ -357,7 +344,7 @@ void MapBehaviourScript::_GoStage() {
 }
 
 void MapBehaviourScript::TapGUI(const std::string& gui) {
-    if (_StatusTapGUI && _StatusTapGUI(*this, gui)) return;
+    if (auto* window = _StatusWindow.Get(); window && window->TapGUI(gui)) return;
 
     if (gui == "go_bt") {
         bool on_screen = false;
@@ -375,13 +362,6 @@ void MapBehaviourScript::TapGUI(const std::string& gui) {
         GameVar::CanOperator = false;
         if (Controller) Controller->MoveEvent(SHOP_STAGE, false);
         GoStage(SHOP_STAGE);
-    } else if (gui == "status_bt") {
-        ChangeLayer("status");
-    } else if (gui == "status_back_bt") {
-        _RefreshLvCount();
-        ChangeLayer("main");
-    } else if (gui == "tab_status_bt" || gui == "tab_equip_bt" || gui == "tab_skill_bt") {
-        ChangeLayer(gui.substr(0, gui.size() - 3));
     } else if (gui == "pause_bt") {
         PlayWood();
         _Pause(true);
@@ -410,7 +390,8 @@ void MapBehaviourScript::TapGUI(const std::string& gui) {
         StartRoutine(_ExitRoutine());
     } else if (gui == "status_help_bt") {
         PlayWood();
-        const std::string layer = _CurrentLayerName.value_or("");
+        const std::string layer =
+            _StatusWindow ? _StatusWindow->CurrentLayerName().value_or("") : std::string();
         std::string name = "status";
         if (layer == "tab_equip") name = "equip";
         else if (layer == "tab_skill") name = "skill";

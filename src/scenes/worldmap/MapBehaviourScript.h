@@ -1,6 +1,5 @@
 #pragma once
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +16,10 @@
 namespace Chraracter {
 class Chr;
 }
-namespace Core {
-class EquipListView;
-}
 namespace Core::Map {
 class MapController;
 class MapInputController;
+class MapStatusWindow;
 }  // namespace Core::Map
 
 // The world-map scene's component on the object "Map": the marker, the map and its input, the
@@ -59,30 +56,13 @@ public:
     void ShowStatus(bool flag);
     void ChangeLayer(const std::string& layerName);
 
-    // ---- the status window (its own files) hooks in here; empty: no status window yet.
-    // Step 8 of Init: the instantiated "gui/status_main" is at hand; build its children.
-    static std::function<void(MapBehaviourScript&)> _InitStatusWindow;
-    // Steps 10, 11 and 13 of Init: the window's groups, equipment list and point buttons.
-    static std::function<void(MapBehaviourScript&)> _InitStatusGroups;
-    // Opens, closes and switches the window.
-    static std::function<void(MapBehaviourScript&, const std::string& layerName)> _ChangeLayer;
-    // Answers a window key; false when the key is not the window's.
-    static std::function<bool(MapBehaviourScript&, const std::string& key)> _StatusTapGUI;
-
     std::unique_ptr<Core::Map::MapController> Controller;
     std::unique_ptr<Core::Map::MapInputController> Input;
 
     Engine::Ref<Engine::SceneObject> _Player;
-    std::map<std::string, float> _LayerPos;
-    int _StatusTmp_HP = 0;
-    int _StatusTmp_MP = 0;
-    int _StatusTmp_Atk = 0;
-    int _LevelUpCountTmp = 0;
     std::shared_ptr<Chraracter::Chr> _PlayerChr;
-    std::optional<std::string> _SelectedEquipKey;
-    std::optional<std::string> _CurrentLayerName;
-    std::unique_ptr<Core::EquipListView> _EquipListView;  // made by the status window
-    Engine::Ref<Engine::SceneObject> _StatusModel;  // "gui/status_main"
+    // The status window keeps its own edit state, page positions and equipment list.
+    Engine::Ref<Core::Map::MapStatusWindow> _StatusWindow;
     Engine::Ref<Engine::SceneObject> _PauseModel;   // "gui/pause-ui-map"
     bool _IsGoStage = false;
 

@@ -22,6 +22,7 @@
 #include "scenes/worldmap/MapBehaviourScript.h"
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapInputController.h"
+#include "scenes/worldmap/MapStatusWindow.h"
 #include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
 #include "stage/ShopBehaviour.h"
@@ -35,17 +36,6 @@ using X2D::XGUI::GUISprite;
 using X2D::XGUI::GUISpriteText;
 using X2D::XGUI::XGUIObj;
 
-namespace {
-
-// The two children of the status window that the HUD borrows; the window itself is built elsewhere.
-constexpr const char* STATUS_MAIN = R"(<model>
-  <node name="status_main" layer="8">
-    <node name="stats_bt"><quad size="0.04 0.04" tex="tex/gui/black"/></node>
-    <node name="star_count_back"><quad size="0.02 0.02" tex="tex/gui/black"/></node>
-  </node>
-</model>)";
-
-}  // namespace
 
 // The map scene started as the game starts it, on the shipped map m01 and fighter c001.
 class MapScreenTest : public TessTest {
@@ -63,7 +53,6 @@ protected:
         } else {
             Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
         }
-        Engine::Resources::SetOverlay("gui/status_main.model", STATUS_MAIN);
         DataManager::LoadPlayerStatus("c001");
         DataManager::CurrentStageOnMap = "s01";
     }
@@ -403,4 +392,35 @@ TEST_F(MapScreenInputTest, TappingTheMarkersPositionEntersItsStage) {
     RunSeconds(2.2f);
     EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s05"));
     EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("game"));
+}
+
+TEST_F(MapScreenTest, StatusButtonOpensTheWindowAndPushesTheHudAside) {
+    StartMap();
+    auto* pause = GameVar::GUICon->Get<GUISprite>("pause_bt");
+    const float x0 = pause->GameObject->transform().Position().x;
+    map->TapGUI("status_bt");
+    RunSeconds(1);
+    EXPECT_TRUE(map->_StatusWindow->IsOpen());
+    EXPECT_NEAR(pause->GameObject->transform().Position().x, x0 + 1, 1e-4f);  // one unit to the left (+x)
+    EXPECT_FALSE(map->Controller->IsActive);
+
+    DataManager::PlayerData->LevelUpCount.Set(4);
+    map->TapGUI("status_back_bt");
+    RunSeconds(1);
+    EXPECT_FALSE(map->_StatusWindow->IsOpen());
+    EXPECT_TRUE(map->Controller->IsActive);
+    EXPECT_TRUE(Gui("lv_count")->IsVisible);  // the badge is refreshed on closing
+}
+
+TEST_F(MapScreenTest, StatusHelpFollowsTheOpenTab) {
+    StartMap();
+    map->TapGUI("status_bt");
+    RunSeconds(1);
+    map->TapGUI("tab_skill_bt");
+    RunSeconds(1);
+    map->TapGUI("status_help_bt");
+    EXPECT_FALSE(map->Enabled());
+    EXPECT_NE(Engine::SceneObject::Find("help"), nullptr);
+    map->_HelpHided2();
+    EXPECT_TRUE(map->Enabled());
 }
