@@ -91,17 +91,17 @@ void MapBehaviourScript::Start() {
     SetEnabled(false);
     GameVar::Init(3, this);
     Sound::SoundController::Init();
+    // the script host reaches the scene's component through GameVar.Mono
     Core::ScriptServices::_CheckNotification = [] {
-        auto* obj = Engine::SceneObject::Find(OBJECT_NAME);
-        auto* map = obj ? obj->GetComponent<MapBehaviourScript>() : nullptr;
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
         if (!map) return;
         map->SetEnabled(false);
         if (map->Input) map->Input->IsActive = false;
+        map->_IsNotificationShow = true;  // until NotificationComplete
         Core::Notification::NotificationManager::Check(map);
     };
     Core::ScriptServices::_ShowMapStatus = [](bool flag) {
-        auto* obj = Engine::SceneObject::Find(OBJECT_NAME);
-        if (auto* map = obj ? obj->GetComponent<MapBehaviourScript>() : nullptr) map->ShowStatus(flag);
+        if (auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get())) map->ShowStatus(flag);
     };
     auto* loader = Engine::SceneObject::Create("loader");
     loader->AddComponent<ChangeSceneBehaviourScript>()->Init(this, std::string("data/map/") + MAP_KEY, true,
@@ -213,7 +213,8 @@ void MapBehaviourScript::_InitHUD() {
         }
 }
 
-void MapBehaviourScript::OnLoaded() { SetEnabled(true); }
+// "enter" may already have opened the notice pop-up from Init: the scene stays off until it closes.
+void MapBehaviourScript::OnLoaded() { SetEnabled(!_IsNotificationShow); }
 
 void MapBehaviourScript::Update() {
     if (GameVar::Timer) GameVar::Timer->Update();
@@ -469,6 +470,7 @@ void MapBehaviourScript::_HelpHided() {
 void MapBehaviourScript::_HelpHided2() { SetEnabled(true); }
 
 void MapBehaviourScript::NotificationComplete() {
+    _IsNotificationShow = false;
     SetEnabled(true);
     if (Input) Input->IsActive = true;
     GameVar::CanOperator = true;

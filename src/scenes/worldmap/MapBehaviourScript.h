@@ -65,6 +65,7 @@ public:
     Engine::Ref<Core::Map::MapStatusWindow> _StatusWindow;
     Engine::Ref<Engine::SceneObject> _PauseModel;   // "gui/pause-ui-map"
     bool _IsGoStage = false;
+    bool _IsNotificationShow = false;  // the notice pop-up is open
 
     void _RefreshLvCount();
     void _Pause(bool flag);

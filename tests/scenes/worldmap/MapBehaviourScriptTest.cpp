@@ -5,6 +5,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/http/FakeHttp.h"
 #include "engine/input/TouchInjector.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Render.h"
@@ -17,6 +18,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/notice/NotificationData.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
@@ -423,4 +425,22 @@ TEST_F(MapScreenTest, StatusHelpFollowsTheOpenTab) {
     EXPECT_NE(Engine::SceneObject::Find("help"), nullptr);
     map->_HelpHided2();
     EXPECT_TRUE(map->Enabled());
+}
+
+TEST_F(MapScreenTest, TheNoticePopUpStopsTheSceneUntilItCompletes) {
+    using Core::Notification::NotificationManager;
+    constexpr const char* IMG = "https://img.example.invalid/n.png";
+    Engine::Time::SetLocalTicksSource([] { return *NotificationManager::DateTicks(2015, 4, 10); });
+    Engine::Http::Fake()->Script(IMG, Engine::FakeResponse(200, *Engine::Resources::LoadBytes("tex/demo/dot"), 1));
+    NotificationManager::Add(std::make_shared<Core::Notification::NotificationData>(
+        "n1", "en", IMG, "Share text", "https://link.example.invalid/n1", *NotificationManager::DateTicks(2015, 4, 1),
+        *NotificationManager::DateTicks(2015, 4, 30), false, "", Lib::Version(1, 0), 300));
+    StartMap();  // the map script's "enter" opens the pop-up from Init, before the loader's OnLoaded
+    EXPECT_FALSE(map->Enabled());
+    EXPECT_FALSE(map->Input->IsActive);
+    map->NotificationComplete();
+    EXPECT_TRUE(map->Enabled());
+    EXPECT_TRUE(map->Input->IsActive);
+    EXPECT_TRUE(GameVar::CanOperator);
+    Engine::Time::SetLocalTicksSource(nullptr);
 }
