@@ -469,7 +469,6 @@ void MapStatusWindow::_Build() {
     for (auto* o : spare) Engine::SceneObject::Destroy(o);
 
     _EquipListView = std::make_unique<EquipListView>("map_equip", "shop1", false, nullptr);
-    _SetEquipType("blade", true);
     _SetEquipPage(0, true);
     auto* equipLayer = _Layers["status_equip_layer"].Get();
     const Engine::Vector3 shift = equipLayer->transform().Position();
@@ -504,8 +503,12 @@ void MapStatusWindow::OnDestroy() {
             if (gui->ContainsKey(key)) gui->Remove(key);
     }
     _Keys.clear();
-    for (auto& [name, layer] : _Layers)
-        if (auto* o = layer.Get(); o && name == "main_layer") Engine::SceneObject::Destroy(o);
+    // The window's groups go; the main group too unless the map screen's HUD still hangs in it.
+    if (auto* o = _Layers["status_layer"].Get()) {
+        o->transform().SetParent(nullptr);
+        Engine::SceneObject::Destroy(o);
+    }
+    if (auto* o = _Layers["main_layer"].Get(); o && o->transform().ChildCount() == 0) Engine::SceneObject::Destroy(o);
     _Layers.clear();
     _LayerPos.clear();
     _PlayerChr.reset();

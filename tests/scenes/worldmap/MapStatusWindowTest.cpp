@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 #include "engine/render/MeshRenderer.h"
 #include "framework/DelegateTimerAction.h"
@@ -9,6 +10,10 @@
 #include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/ShopFixture.h"
+#include "support/Golden.h"
+#include "framework/XDepth.h"
+#include "framework/XLayer.h"
+#include "stage/fighters/Chr.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/Player.h"
 #include "stage/fighters/PlayerData.h"
@@ -45,7 +50,8 @@ protected:
         PutEquip("w1", "weapon", 300);
         PutEquip("cap", "helmet", 50);
         PutEquip("shoe", "foot", 50);
-        Put("data/shop/shop1.xml",
+        if (!RealShop())
+            Put("data/shop/shop1.xml",
             "<shop><weapon><a type=\"blade\"><p><e key=\"w0\"/><e key=\"w1\"/><e key=\"cap\"/></p>"
             "<p><e key=\"shoe\"/></p></a><b type=\"bullet\"><p><e key=\"cap\"/></p></b></weapon><item/></shop>");
         Own("w0");
@@ -72,6 +78,8 @@ protected:
                                               "<element><step time=\"0.1\" endtime=\"0.2\"/></element></skill>");
         Put("tex/skill/icon/" + key + ".png", *Engine::Resources::LoadBytes("tex/skill/icon/no_skill"));
     }
+    // Fixtures that draw use the shipped shop list.
+    virtual bool RealShop() const { return false; }
     MapStatusWindow* Make() {
         MapStatusWindow::Hooks hooks;
         hooks.OnClose = [this] { ++closed; };
@@ -441,18 +449,124 @@ TEST_F(MapStatusWindowTest, PagingKeepsTheSelectionAndShowsPageLabels) {
     EXPECT_FALSE(Visible("map_equip_next_bt"));
 }
 
-TEST_F(MapStatusWindowTest, TeardownRemovesItsKeys) {
+TEST_F(MapStatusWindowTest, TeardownRemovesItsKeysAndLeavesTheHudAlone) {
     Make();
+    auto* hud = Gui().AddSprite("pause_bt", "gold", {0, 0}, 0, true);
+    hud->GameObject->transform().SetParent(&window->MainLayer()->transform());
     Engine::SceneObject::Destroy(window->ObjectPtr());
     Frames(1);
     for (const char* key : {"status_bt", "status_hp_up_bt", "skill_ico1", "map_equip_next_bt", "equip_w0"})
         EXPECT_FALSE(Has(key)) << key;
+    EXPECT_FALSE(Engine::SceneObject::Find("status_layer"));
+    ASSERT_TRUE(Has("pause_bt"));
+    EXPECT_TRUE(Gui().Get<GUISprite>("pause_bt")->GameObject);
+}
+
+TEST_F(MapStatusWindowTest, ExchangeSaturatesTheNextExperience) {
+    DataManager::PlayerData->Gold.Set(10000);
+    DataManager::PlayerStatus->NextExp = 2000000000;
+    Make();
+    Open();
+    Key("star_plus_ico2");
+    Answer("lvcount_purchase_ok");
+    EXPECT_EQ(DataManager::PlayerStatus->NextExp, std::numeric_limits<int>::max());
+    EXPECT_EQ(DataManager::PlayerData->Gold.Get(), 10000 - 1101);
 }
 
 TEST(MapStatusWindowIcon, EmptyKeyShowsNoSkill) {
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::nullopt), "tex/skill/icon/no_skill");
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::string()), "tex/skill/icon/no_skill");
     EXPECT_EQ(MapStatusWindow::GetSkillIco(std::string("fire")), "tex/skill/icon/fire");
+}
+
+}  // namespace
+
+namespace {
+
+// With the shipped fighter c001 standing in the window.
+class MapStatusFighterTest : public MapStatusWindowTest {
+protected:
+    void SetUp() override {
+        MapStatusWindowTest::SetUp();
+        DataManager::PlayerStatus = DataManager::GetChrStatus("c001", true);
+        chr = Chraracter::Chr::Create<Chraracter::Chr>(&player->transform(), "player", DataManager::PlayerStatus,
+                                                       Engine::Vector3{});
+    }
+    void TearDown() override {
+        if (chr) chr->Destroy();
+        chr.reset();
+        MapStatusWindowTest::TearDown();
+    }
+    MapStatusWindow* MakeWithFighter() {
+        window = MapStatusWindow::Create(player, chr, {});
+        return window;
+    }
+    bool AllOnLayer(int layer) {
+        std::vector<Engine::MeshRenderer*> renderers;
+        chr->GetGameObject()->GetComponentsInChildren(renderers);
+        bool all = !renderers.empty();
+        for (auto* r : renderers) all = all && r->Object().Layer() == layer;
+        return all;
+    }
+    std::shared_ptr<Chraracter::Chr> chr;
+};
+
+TEST_F(MapStatusFighterTest, TheFighterMovesIntoTheWindowAndBack) {
+    MakeWithFighter();
+    auto* fighter = chr->GetGameObject().Get();
+    ASSERT_TRUE(fighter);
+    window->ChangeLayer("status");
+    RunSeconds(0.3f);
+    EXPECT_EQ(fighter->transform().Parent(), &Engine::SceneObject::Find("status_main_layer")->transform());
+    EXPECT_TRUE(AllOnLayer(Core::XLayer::GUI));
+    EXPECT_FLOAT_EQ(fighter->transform().LocalScale().x, Core::CameraManager::GUICamRateScale());
+    EXPECT_FLOAT_EQ(fighter->transform().LocalPosition().z, Core::XDepth::GetGuiZPos(1));
+
+    window->ChangeLayer("tab_equip");
+    RunSeconds(0.1f);
+    EXPECT_EQ(fighter->transform().Parent(), &Engine::SceneObject::Find("status_equip_layer")->transform());
+
+    window->ChangeLayer("main");
+    RunSeconds(0.3f);
+    EXPECT_EQ(fighter->transform().Parent(), &player->transform());
+    EXPECT_TRUE(AllOnLayer(0));
+    EXPECT_FLOAT_EQ(fighter->transform().LocalScale().x, 1);
+    EXPECT_EQ(fighter->transform().LocalPosition(), (Engine::Vector3{0, 0, 0}));
+}
+
+class MapStatusGoldenTest : public MapStatusFighterTest {
+protected:
+    bool Surface() const override { return true; }
+    bool RealShop() const override { return true; }
+};
+
+TEST_F(MapStatusGoldenTest, OpenStatusTab) {
+    DataManager::PlayerData->Gold.Set(4321);
+    DataManager::PlayerData->LevelUpCount.Set(2);
+    MakeWithFighter();
+    window->ChangeLayer("status");
+    RunSeconds(0.7f);
+    window->TapGUI("status_hp_up_bt");
+    Frames(2);
+    ExpectGolden(*surface_, "map_status_open");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapStatusGoldenTest, EquipTabWithASelection) {
+    DataManager::PlayerData->EquipItems.push_back({"wood_sword", true});
+    DataManager::PlayerData->EquipItems.push_back({"cloth_cap", true});
+    DataManager::PlayerStatus->Equip(DataManager::GetEquipItem("cloth_cap"));
+    MakeWithFighter();
+    window->ChangeLayer("status");
+    RunSeconds(0.7f);
+    window->ChangeLayer("tab_equip");
+    RunSeconds(0.7f);
+    window->TapGUI("equip_wood_sword");
+    Frames(2);
+    ExpectGolden(*surface_, "map_status_equip");
 }
 
 }  // namespace
