@@ -5,6 +5,7 @@
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/ChrSelectBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
+#include "scenes/worldmap/MapBehaviourScript.h"
 
 namespace Scenes {
 
@@ -17,6 +18,9 @@ void RegisterScenes() {
     });
     Engine::SceneManager::Register(ChrSelectBehaviourScript::SCENE_NAME, [] {
         Engine::SceneObject::Create("ChrSelectBehaviourScript")->AddComponent<ChrSelectBehaviourScript>();
+    });
+    Engine::SceneManager::Register(MapBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create(MapBehaviourScript::OBJECT_NAME)->AddComponent<MapBehaviourScript>();
     });
 }
 
