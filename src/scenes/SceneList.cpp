@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/PlaceholderTitle.h"
+#include "stage/GameBehaviourScript.h"
 
 namespace Scenes {
 
@@ -15,6 +16,7 @@ void RegisterScenes() {
     Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
         Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
     });
+    GameBehaviourScript::Register();
 }
 
 }  // namespace Scenes

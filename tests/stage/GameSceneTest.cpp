@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "framework/gui/ToastBehaviour.h"
+#include "scenes/ChangeSceneBehaviourScript.h"
+#include "script/ScriptServices.h"
+#include "stage/GameBehaviourScript.h"
+#include "stage/PlayerController.h"
+#include "stage/ShopBehaviour.h"
+#include "stage/StageController.h"
+#include "stage/fighters/PlayerFixture.h"
+
+using Core::DataManager;
+using Core::GameVar;
+
+namespace {
+
+// A fighter that notes its updates and, when told, leaves the stage list during its own update.
+class CountingChr : public Chraracter::Chr {
+public:
+    using Chr::Chr;
+    void Update() override {
+        ++Updates;
+        if (RemoveSelf) GameVar::RemoveChr(shared_from_this());
+    }
+    int Updates = 0;
+    bool RemoveSelf = false;
+};
+
+// The stage scene started as the engine starts it: its component on "Game", the loader, then the
+// stage built on the stored player status.
+class GameSceneTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        // the fighter fixture's own loop and scene state make way for the scene's
+        mono->Run = false;
+        Engine::SceneObject::Destroy(&mono->Object());
+        GameVar::Dispose();
+        GameBehaviourScript::_ResetSeams();
+        GameBehaviourScript::_SaveGame = [this] {
+            ++saves;
+            return saveResult;
+        };
+        GameBehaviourScript::_StageVars = [this](Core::Stage::StageController&) { return stageVars; };
+        GameBehaviourScript::_EnterStage = [this](Core::Stage::StageController&) { ++enters; };
+        GameBehaviourScript::_UpdateStage = [this](Core::Stage::StageController&) { ++stageUpdates; };
+        Put("data/skill/t_cool.xml",
+            "<skill><mp>0</mp><cool_time>0.5</cool_time><mot dir=\"\"></mot><element><step time=\"0.05\" "
+            "endtime=\"0.2\" combotime=\"0.1-0.2\" cancel_bit=\"0\" cancel_combo=\"0\"><start/><action/></step>"
+            "</element></skill>");
+        Put("data/skill/t_zero.xml",
+            "<skill><mp>0</mp><cool_time>0</cool_time><mot dir=\"\"></mot><element><step time=\"0.05\" "
+            "endtime=\"0.2\" combotime=\"0.1-0.2\" cancel_bit=\"0\" cancel_combo=\"0\"><start/><action/></step>"
+            "</element></skill>");
+        for (const char* key : {"t_cool", "t_zero"})
+            if (auto icon = Engine::Resources::LoadBytes("tex/gui/skill_icon"))
+                Put("tex/skill/icon/" + std::string(key) + ".png", *icon);
+        Put("data/stage/t_st.xml",
+            "<stage><start_pos x=\"0.1\" y=\"0\" z=\"0\"/><stage_on_map>m_07</stage_on_map></stage>");
+        DataManager::CurrentStage = "t_st";
+        stageVars = std::make_shared<GameBehaviourScript::VarTable>(8);
+        stageVars->Set("flag_a", std::string("1"));
+    }
+    void TearDown() override {
+        GameBehaviourScript::_ResetSeams();
+        Core::ScriptServices::_Reset();
+        ShopBehaviour::_ResetStatics();
+        PlayerTest::TearDown();
+    }
+
+    // The skills of the stored player status, then the scene up to the end of its loading.
+    void Start(const std::string& sp1 = "t_cool", const std::string& sp2 = "", const std::string& sp5 = "") {
+        auto& skill = DataManager::PlayerStatus->Skill;
+        skill.Special1 = sp1.empty() ? std::nullopt : std::optional<std::string>(sp1);
+        skill.Special2 = sp2.empty() ? std::nullopt : std::optional<std::string>(sp2);
+        skill.Special5 = sp5.empty() ? std::nullopt : std::optional<std::string>(sp5);
+        auto* obj = Engine::SceneObject::Create("Game");
+        scene = obj->AddComponent<GameBehaviourScript>();
+        Frames(1);
+        for (int i = 0; i < 1000 && !scene->Enabled(); ++i) Frames(1);
+        if (!GameVar::Player)
+            for (auto& e : Engine::Log::Entries()) std::cerr << "LOG " << e.text << "\n";
+        ASSERT_TRUE(scene->Enabled()) << "the loader never handed over";
+        ASSERT_TRUE(GameVar::Player);
+        GameVar::CanOperator = true;
+        GameVar::IsChrEnable = true;  // the stage script's opening does this
+    }
+    void Tap(const std::string& key) { scene->_PlayerCon_HitGUI(key); }
+    static bool Visible(const std::string& key) {
+        auto obj = Gui().Find(key);
+        return obj && obj->IsVisible;
+    }
+    static bool Has(const std::string& key) { return Gui().ContainsKey(key); }
+    void Seconds(float s) { Frames(static_cast<int>(s * 64) + 1); }
+
+    GameBehaviourScript* scene = nullptr;
+    std::shared_ptr<GameBehaviourScript::VarTable> stageVars;
+    int saves = 0;
+    bool saveResult = true;
+    int enters = 0;
+    int stageUpdates = 0;
+};
+
+TEST_F(GameSceneTest, LoadedStageHasPlayerHudAndHiddenMenus) {
+    DataManager::PlayerData->RevivalBall.Set(2);
+    Start();
+    EXPECT_EQ(scene->Object().Name(), "Game");
+    EXPECT_EQ(GameVar::Mono.Get(), scene);
+    EXPECT_EQ(GameVar::Chrs.size(), 1u);
+    EXPECT_EQ(GameVar::Player->Status, DataManager::PlayerStatus) << "the player works on the stored status";
+    EXPECT_TRUE(GameVar::Stage);
+    EXPECT_EQ(enters, 1);
+    EXPECT_TRUE(GameVar::ComboEff);
+    ASSERT_TRUE(GameVar::PlayerStatusSkillTmp);
+    EXPECT_EQ(GameVar::PlayerStatusSkillTmp->Special1, std::optional<std::string>("t_cool"));
+    EXPECT_EQ(GameVar::RevivalBallTmp, 2);
+    EXPECT_TRUE(Visible("pause_bt"));
+    for (const char* key : {"exit_bt", "resume_bt", "help_bt", "pause_mask", "get_gold_txt", "get_gold_ico"}) {
+        EXPECT_TRUE(Has(key)) << key;
+        EXPECT_FALSE(Visible(key)) << key;
+    }
+    EXPECT_TRUE(Has("sp_1"));
+    EXPECT_TRUE(Has("sp_1_charge_mask"));
+    EXPECT_FALSE(Has("sp_2"));
+    EXPECT_FALSE(Has("sp_5"));
+    // no throwing-star skill: the count stays empty
+    EXPECT_EQ(scene->ThrowItemCountText(), "");
+    EXPECT_TRUE(Has("loadend_mask"));
+    Seconds(1.1f);
+    EXPECT_FALSE(Has("loadend_mask"));
+    EXPECT_GT(stageUpdates, 0);
+}
+
+TEST_F(GameSceneTest, ThrowCountShowsWithAStarSkill) {
+    GameVar::_ProgressThrowItemCount = [] { return 3; };
+    Start("t_cool", "", "t_zero");
+    EXPECT_TRUE(Has("sp_5"));
+    EXPECT_EQ(scene->ThrowItemCountText(), "x3");
+}
+
+TEST_F(GameSceneTest, StageToStageKeepsTheRunsFirstSkillsAndBalls) {
+    DataManager::PlayerData->RevivalBall.Set(5);
+    DataManager::Stage2StageData->IsEnabled = true;
+    DataManager::Stage2StageData->PlayerHP = 37;
+    DataManager::Stage2StageData->PlayerMP = 12;
+    auto first = std::make_shared<Chraracter::SkillStatus>();
+    first->Special1 = "t_zero";
+    GameVar::PlayerStatusSkillTmp = first;
+    GameVar::RevivalBallTmp = 1;
+    Start();
+    EXPECT_EQ(DataManager::PlayerStatus->HP, 37);
+    EXPECT_FLOAT_EQ(DataManager::PlayerStatus->MP, 12);
+    EXPECT_EQ(GameVar::PlayerStatusSkillTmp, first);
+    EXPECT_EQ(GameVar::RevivalBallTmp, 1);
+}
+
+TEST_F(GameSceneTest, ExitThenCancelResumesWithTheMenuClosed) {
+    Start();
+    Tap("pause_bt");
+    EXPECT_FALSE(GameVar::IsPlaying());
+    EXPECT_FALSE(Visible("pause_bt"));
+    EXPECT_TRUE(Visible("exit_bt"));
+    Tap("pause_bt");  // a second pause does nothing
+    EXPECT_TRUE(Visible("exit_bt"));
+    Tap("exit_bt");
+    EXPECT_FALSE(Visible("exit_bt"));
+    EXPECT_TRUE(Gui().IsMsgboxShow());
+    Tap("exit_bt_cancel");
+    EXPECT_TRUE(GameVar::IsPlaying());
+    EXPECT_TRUE(Visible("pause_bt"));
+    for (const char* key : {"exit_bt", "resume_bt", "help_bt", "pause_mask"}) EXPECT_FALSE(Visible(key)) << key;
+    Tap("resume_bt");  // resuming while playing does nothing
+    EXPECT_TRUE(GameVar::IsPlaying());
+    Tap("no_such_key");
+}
+
+TEST_F(GameSceneTest, PauseAndResumeToggleTheMenu) {
+    Start();
+    Tap("pause_bt");
+    Tap("resume_bt");
+    EXPECT_TRUE(GameVar::IsPlaying());
+    EXPECT_TRUE(Visible("pause_bt"));
+    EXPECT_FALSE(Visible("resume_bt"));
+    scene->OnApplicationPause(true);
+    EXPECT_FALSE(GameVar::IsPlaying()) << "an application pause pauses the stage";
+    EXPECT_TRUE(Visible("resume_bt"));
+}
+
+TEST_F(GameSceneTest, FighterRemovedInItsOwnUpdateDoesNotSkipTheNext) {
+    Start();
+    auto status = DataManager::GetChrStatus("e001", true);
+    auto a = Chraracter::Chr::Create<CountingChr>(&GameVar::Root->transform(), "a", status, Engine::Vector3{});
+    auto b = Chraracter::Chr::Create<CountingChr>(&GameVar::Root->transform(), "b",
+                                                  DataManager::GetChrStatus("e001", true), Engine::Vector3{});
+    GameVar::AddChr(a);
+    GameVar::AddChr(b);
+    a->RemoveSelf = true;
+    Frames(1);
+    EXPECT_EQ(a->Updates, 1);
+    EXPECT_EQ(b->Updates, 1);
+    Frames(1);
+    EXPECT_EQ(a->Updates, 1);
+    EXPECT_EQ(b->Updates, 2);
+}
+
+TEST_F(GameSceneTest, PauseStopsFightersButNotTheCoolDown) {
+    Start();
+    auto b = Chraracter::Chr::Create<CountingChr>(&GameVar::Root->transform(), "b",
+                                                  DataManager::GetChrStatus("e001", true), Engine::Vector3{});
+    GameVar::AddChr(b);
+    const auto* cool = scene->SkillCoolTime(0);
+    ASSERT_TRUE(cool);
+    Seconds(0.6f);  // the rebuild's full cool-down is over
+    ASSERT_TRUE(cool->Sprite1->IsEnabled);
+    Tap("sp_1");
+    EXPECT_FALSE(cool->Sprite1->IsEnabled) << "firing starts the cool-down";
+    EXPECT_FLOAT_EQ(cool->Timer, 0);
+    Tap("pause_bt");
+    const int updates = b->Updates;
+    const int stage = stageUpdates;
+    Seconds(0.3f);
+    EXPECT_EQ(b->Updates, updates);
+    EXPECT_EQ(stageUpdates, stage);
+    EXPECT_GT(cool->Timer, 0.25f);
+    Seconds(0.3f);
+    EXPECT_TRUE(cool->Sprite1->IsEnabled);
+    EXPECT_FALSE(cool->Sprite2->IsEnabled);
+    auto* r = cool->Sprite2->GameObject->GetComponentInChildren<Engine::MeshRenderer>();
+    EXPECT_FLOAT_EQ(r->GetMaterial().GetFloat("_Cutoff"), 1);
+}
+
+TEST_F(GameSceneTest, RebuildStartsAFullCoolDownAndZeroEndsNextFrame) {
+    Start("t_cool", "t_zero");
+    const auto* cool = scene->SkillCoolTime(0);
+    const auto* zero = scene->SkillCoolTime(1);
+    ASSERT_TRUE(cool && zero);
+    EXPECT_FLOAT_EQ(cool->TimeMax, GameVar::Player->GetSkillSlot(1)->CoolTime);
+    scene->RefreshSkillButton(std::nullopt, std::nullopt);
+    cool = scene->SkillCoolTime(0);
+    zero = scene->SkillCoolTime(1);
+    EXPECT_FALSE(cool->Sprite1->IsEnabled);
+    EXPECT_FALSE(zero->Sprite1->IsEnabled);
+    Frames(1);
+    EXPECT_TRUE(zero->Sprite1->IsEnabled);
+    EXPECT_FALSE(cool->Sprite1->IsEnabled);
+    scene->RecoveryCoolTime();
+    Frames(1);
+    EXPECT_TRUE(cool->Sprite1->IsEnabled);
+}
+
+TEST_F(GameSceneTest, HiddenStatusRemovesButtonsAndVisibleRebuildsThem) {
+    Start();
+    GameBehaviourScript::SetStatusVisible(false);
+    EXPECT_FALSE(Has("sp_1"));
+    EXPECT_FALSE(Visible("pause_bt"));
+    EXPECT_FALSE(scene->SkillCoolTime(0)->IsEnable);
+    GameBehaviourScript::SetStatusVisible(true);
+    EXPECT_TRUE(Has("sp_1"));
+    EXPECT_TRUE(Visible("pause_bt"));
+    EXPECT_TRUE(scene->SkillCoolTime(0)->IsEnable);
+}
+
+TEST_F(GameSceneTest, ExitRestoresEntrySkillsAndSavesNothing) {
+    Start();
+    DataManager::PlayerStatus->Skill.Special2 = "t_zero";  // won during the stage
+    Tap("pause_bt");
+    Tap("exit_bt");
+    Tap("exit_bt_ok");
+    Seconds(2.9f);
+    EXPECT_TRUE(Has("clear_stage_mask"));
+    EXPECT_FALSE(ChangeSceneBehaviourScript::_NextLevel);
+    Seconds(0.2f);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map"));
+    EXPECT_FALSE(DataManager::PlayerStatus->Skill.Special2);
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("m_07"));
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(GameSceneTest, SaveSequenceKeepsSkillsAndSavesStageVars) {
+    Start();
+    DataManager::PlayerStatus->Skill.Special2 = "t_zero";
+    GameVar::RevivalBallTmp = 4;
+    DataManager::Vars->Set("old", std::string("x"));
+    Core::ScriptServices::_SaveGame();
+    Seconds(0.2f);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(DataManager::Vars->ContainsKey("old"));
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("flag_a"));
+    EXPECT_EQ(DataManager::PlayerData->RevivalBall.Get(), 4);
+    EXPECT_EQ(scene->LastSaveOk(), std::optional<bool>(true));
+    Seconds(5.5f);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map"));
+    EXPECT_EQ(DataManager::PlayerStatus->Skill.Special2, std::optional<std::string>("t_zero"));
+}
+
+TEST_F(GameSceneTest, FailedSaveIsReportedAndStillLeaves) {
+    saveResult = false;
+    Start();
+    Tap("clear_stage_bt");
+    Seconds(1.7f);
+    EXPECT_EQ(scene->LastSaveOk(), std::optional<bool>(false));
+    Seconds(4);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map"));
+}
+
+TEST_F(GameSceneTest, SideDragFlashesAndFades) {
+    Start();
+    auto* strip = scene->SideDragRenderer();
+    ASSERT_TRUE(strip);
+    auto* r = strip->GetComponentInChildren<Engine::MeshRenderer>();
+    EXPECT_FALSE(r->Enabled());
+    scene->_PlayerCon_SideDrag(0.9f);
+    EXPECT_TRUE(r->Enabled());
+    EXPECT_TRUE(scene->IsSideDrag);
+    EXPECT_FLOAT_EQ(strip->transform().Parent()->LocalScale().x, -1);
+    Seconds(0.35f);
+    EXPECT_FALSE(scene->IsSideDrag);
+    EXPECT_FALSE(r->Enabled());
+}
+
+TEST_F(GameSceneTest, SceneEndTearsDownTheStage) {
+    Start();
+    Engine::SceneObject::Destroy(&scene->Object());
+    Frames(1);
+    EXPECT_FALSE(GameVar::Stage);
+    EXPECT_FALSE(GameVar::ComboEff);
+    EXPECT_FALSE(Core::ScriptServices::_SaveGame);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Writes the stage scene's own HUD art (no outside art): the pause button and pause menu, the
+opening cover, the side-drag strip and the skill buttons' cool-down mask.
+Deterministic: re-running rewrites identical files. Run from anywhere."""
+import math
+import os
+import struct
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+
+def write_png(rel, w, h, pixels):
+    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+        f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(chunk(b"IEND", b""))
+
+
+def write(rel, text):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def plate(w, h, fill, edge, glyph=None):
+    """A rounded wooden-looking plate with a light edge; glyph(x, y) -> True paints it white."""
+    rows = []
+    r = min(w, h) * 0.25
+    for y in range(h):
+        row = []
+        for x in range(w):
+            dx = max(r - x, 0, x - (w - 1 - r))
+            dy = max(r - y, 0, y - (h - 1 - r))
+            d = math.hypot(dx, dy)
+            if d > r:
+                row.append((0, 0, 0, 0))
+                continue
+            k = y / max(h - 1, 1)
+            c = tuple(int(fill[i] * (1.1 - 0.3 * k)) for i in range(3))
+            if d > r - 2 or x < 2 or y < 2 or x > w - 3 or y > h - 3:
+                c = edge
+            if glyph and glyph(x, y):
+                c = (250, 250, 240)
+            row.append(tuple(min(255, v) for v in c) + (255,))
+        rows.append(row)
+    return rows
+
+
+def pause_glyph(w, h):
+    def g(x, y):
+        return h * 0.28 < y < h * 0.72 and (w * 0.32 < x < w * 0.44 or w * 0.56 < x < w * 0.68)
+    return g
+
+
+def bars_glyph(w, h, count):
+    """Simple stripes standing for the word on a menu button (the label font is not baked here)."""
+    def g(x, y):
+        if not (h * 0.4 < y < h * 0.6):
+            return False
+        seg = (w * 0.6) / count
+        u = x - w * 0.2
+        return 0 <= u < w * 0.6 and (u % seg) < seg * 0.7
+    return g
+
+
+def sweep(size):
+    """Cool-down mask: dark; texture alpha falls clockwise from the top, so a cutoff of t hides
+    the share t that has passed."""
+    rows = []
+    c = (size - 1) / 2.0
+    for y in range(size):
+        row = []
+        for x in range(size):
+            a = math.atan2(x - c, c - y)  # 0 at the top, growing clockwise
+            share = (a if a >= 0 else a + 2 * math.pi) / (2 * math.pi)
+            alpha = max(1, min(255, int(round((1 - share) * 254)) + 1))
+            row.append((0, 0, 0, alpha))
+        rows.append(row)
+    return rows
+
+
+def strip(w, h):
+    """Side-drag strip: white, strongest at the screen edge (the texture's left)."""
+    return [[(255, 255, 255, int(255 * (1 - x / (w - 1)) ** 2)) for x in range(w)] for _ in range(h)]
+
+
+def quad_mesh(hw, hh, tex, extra=""):
+    return (f'<mesh vertices="{hw} {hh} 0  -{hw} {hh} 0  -{hw} -{hh} 0  {hw} -{hh} 0" uv="0 1  1 1  1 0  0 0"\n'
+            f'          triangles="0 1 2  0 2 3" tex="{tex}"{extra}/>')
+
+
+def main():
+    write_png("tex/gui/pause_bt.png", 48, 48, plate(48, 48, (150, 100, 55), (90, 55, 25), pause_glyph(48, 48)))
+    for name, n in (("pause_exit_bt", 4), ("pause_resume_bt", 6), ("pause_help_bt", 4)):
+        write_png(f"tex/gui/{name}.png", 128, 40, plate(128, 40, (150, 100, 55), (90, 55, 25), bars_glyph(128, 40, n)))
+    write_png("tex/gui/charge_mask.png", 48, 48, sweep(48))
+    write_png("tex/gui/side_drag.png", 32, 4, strip(32, 4))
+
+    write("gui/pause_bt.model", f"""<model>
+  <!-- The stage's pause button (top right). -->
+  <node name="pause_bt" layer="8">
+    <anim clips="gui/mot/skill_icon/over gui/mot/skill_icon/up gui/mot/skill_icon/disabled"/>
+    {quad_mesh(0.025, 0.025, "tex/gui/pause_bt")}
+  </node>
+</model>
+""")
+    write("gui/mask_out.model", f"""<model>
+  <!-- The black cover over the first second of a stage; it clears as it goes. -->
+  <node name="mask_out" layer="8">
+    <anim clips="gui/mot/mask/out"/>
+    {quad_mesh(10, 10, "tex/gui/black", ' color="1 1 1 1"')}
+  </node>
+</model>
+""")
+    write("gui/mot/mask/out.clip", """<clip length="1" wrap="once">
+  <track prop="color.a"><key t="0" v="1"/><key t="1" v="0"/></track>
+</clip>
+""")
+    write("gui/charge_mask.model", f"""<model>
+  <!-- The dark sweep over a skill button while it cools down; _Cutoff is the share passed. -->
+  <node name="charge_mask" layer="8">
+    {quad_mesh(0.025, 0.025, "tex/gui/charge_mask", ' color="1 1 1 0.6" shader="Transparent/Cutoff"')}
+  </node>
+</model>
+""")
+    write("gui/side_drag.model", f"""<model>
+  <!-- Holder of the strip that flashes at the screen edge; the stage fits and places the strip. -->
+  <node name="side_drag" layer="8">
+    <node name="strip">
+      {quad_mesh(0.5, 0.5, "tex/gui/side_drag")}
+    </node>
+  </node>
+</model>
+""")
+    write("gui/pause-ui.model", f"""<model>
+  <!-- The pause menu: three buttons over a dark backing. -->
+  <node name="pause-ui" layer="8">
+    <node name="resume_bt" pos="0 0.07 2.101">
+      {quad_mesh(0.08, 0.025, "tex/gui/pause_resume_bt")}
+    </node>
+    <node name="help_bt" pos="0 0 2.101">
+      {quad_mesh(0.08, 0.025, "tex/gui/pause_help_bt")}
+    </node>
+    <node name="exit_bt" pos="0 -0.07 2.101">
+      {quad_mesh(0.08, 0.025, "tex/gui/pause_exit_bt")}
+    </node>
+    <node name="mask" pos="0 0 2.1">
+      {quad_mesh(10, 10, "tex/gui/black", ' color="1 1 1 0.6"')}
+    </node>
+  </node>
+</model>
+""")
+
+
+if __name__ == "__main__":
+    main()
