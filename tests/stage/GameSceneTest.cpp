@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(scene->Enabled()) << "the loader never handed over";
         ASSERT_TRUE(GameVar::Player);
         GameVar::CanOperator = true;
-        GameVar::IsChrEnable = true;  // the stage script's opening does this
+        GameVar::SetChrEnabled(true);  // the stage script's opening does this
     }
     void Tap(const std::string& key) { scene->_PlayerCon_HitGUI(key); }
     static bool Visible(const std::string& key) {
