@@ -23,7 +23,9 @@
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/HelpBehaviourScript.h"
+#include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
+#include "script/Scripter.h"
 #include "stage/ComboEffect.h"
 #include "stage/Effect.h"
 #include "stage/PlayerController.h"
@@ -110,12 +112,19 @@ std::optional<std::string> SpecialKey(const Chraracter::SkillStatus& s, int n) {
 }  // namespace
 
 void GameBehaviourScript::_ResetSeams() {
-    _NewStage = [](Engine::SceneObject*, const Core::Stage::StageStatus&) {
-        return std::make_shared<Core::Stage::StageController>();
+    _NewStage = [](Engine::SceneObject* root, const Core::Stage::StageStatus& status) {
+        return std::make_shared<Core::Stage::StageController>(root, status);
     };
-    _UpdateStage = nullptr;
-    _EnterStage = nullptr;
-    _StageVars = nullptr;
+    _UpdateStage = [](Core::Stage::StageController& stage) { stage.Update(); };
+    // Scripter::Exec drops the call while another function runs.
+    _EnterStage = [](Core::Stage::StageController& stage) {
+        if (auto* host = stage.ScriptEvent())
+            if (auto* script = host->Script()) script->Exec("enter");
+    };
+    _StageVars = [](Core::Stage::StageController& stage) -> std::shared_ptr<VarTable> {
+        auto* host = stage.ScriptEvent();
+        return host ? host->Vars() : nullptr;
+    };
     _SaveGame = [] { return DataManager::SaveGame(); };
 }
 

@@ -79,8 +79,8 @@ public:
     // Whether the last save sequence's write succeeded (none yet: nullopt).
     std::optional<bool> LastSaveOk() const { return _LastSaveOk; }
 
-    // ---- seams to the stage's construction, which lands on its own
-    // Builds GameVar.Stage from the record (default: an empty stage).
+    // ---- the stage's own parts, replaceable by test fixtures
+    // Builds GameVar.Stage from the record.
     static std::function<std::shared_ptr<Core::Stage::StageController>(Engine::SceneObject* root,
                                                                         const Core::Stage::StageStatus& status)>
         _NewStage;

@@ -326,6 +326,21 @@ TEST_F(GameSceneTest, SideDragFlashesAndFades) {
     EXPECT_FALSE(r->Enabled());
 }
 
+TEST_F(GameSceneTest, ShippedFirstStageBuildsAndRuns) {
+    GameBehaviourScript::_ResetSeams();
+    GameBehaviourScript::_SaveGame = [] { return true; };
+    DataManager::CurrentStage = "s01";
+    Start();
+    ASSERT_TRUE(GameVar::Stage);
+    EXPECT_EQ(GameVar::Stage->Status().Key, "s01");
+    EXPECT_TRUE(GameVar::Stage->Model());
+    EXPECT_TRUE(GameVar::Stage->ScriptEvent());
+    const auto start = DataManager::GetStageStatus("s01").StartPos;
+    EXPECT_NEAR(GameVar::Player->GetPosition().x, start.x, 0.05f);
+    Seconds(2);
+    EXPECT_TRUE(GameVar::Player->IsEnabled);
+}
+
 TEST_F(GameSceneTest, SceneEndTearsDownTheStage) {
     Start();
     Engine::SceneObject::Destroy(&scene->Object());
