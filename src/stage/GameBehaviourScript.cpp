@@ -532,8 +532,13 @@ void GameBehaviourScript::_RevivalProc() {
     PlayEff("cursor08");
     auto player = GameVar::Player;
     if (!player) return;
-    if (auto effects = DataManager::GetEffectStatus("heart_get"); effects && !effects->empty())
-        X2D::Eff::Effect::Create(effects->front(), player->GetModel(), player->GetDir());
+    // The revival itself must not hang on its decoration.
+    try {
+        if (auto effects = DataManager::GetEffectStatus("heart_get"); effects && !effects->empty())
+            X2D::Eff::Effect::Create(effects->front(), player->GetModel(), player->GetDir());
+    } catch (const Core::GameException& e) {
+        Engine::Log::Warning(std::string("revival effect: ") + e.what());
+    }
     player->Revival();
     GameVar::SetChrEnabled(true);
     Engine::Time::SetTimeScale(1);

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/gui/ToastBehaviour.h"
@@ -86,8 +84,6 @@ protected:
         scene = obj->AddComponent<GameBehaviourScript>();
         Frames(1);
         for (int i = 0; i < 1000 && !scene->Enabled(); ++i) Frames(1);
-        if (!GameVar::Player)
-            for (auto& e : Engine::Log::Entries()) std::cerr << "LOG " << e.text << "\n";
         ASSERT_TRUE(scene->Enabled()) << "the loader never handed over";
         ASSERT_TRUE(GameVar::Player);
         GameVar::CanOperator = true;
@@ -339,6 +335,48 @@ TEST_F(GameSceneTest, ShippedFirstStageBuildsAndRuns) {
     EXPECT_NEAR(GameVar::Player->GetPosition().x, start.x, 0.05f);
     Seconds(2);
     EXPECT_TRUE(GameVar::Player->IsEnabled);
+}
+
+TEST_F(GameSceneTest, ConfirmedRevivalSpendsABallAndRevives) {
+    Start();
+    auto& player = *GameVar::Player;
+    const int stored = DataManager::PlayerData->RevivalBall.Get();
+    GameVar::RevivalBallTmp = 2;
+    player.Status->HP = 0;
+    player.IsAlive = false;
+    GameVar::Play(false);
+    GameVar::CanOperator = false;
+    Engine::Time::SetTimeScale(0.5f);
+    Tap("revival_conf_ok");
+    EXPECT_EQ(GameVar::RevivalBallTmp, 1);
+    EXPECT_EQ(player.Status->HP, player.Status->HPMax);
+    EXPECT_TRUE(player.IsAlive);
+    EXPECT_TRUE(GameVar::IsPlaying());
+    EXPECT_TRUE(GameVar::CanOperator);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+    EXPECT_TRUE(Visible("pause_bt"));
+    EXPECT_EQ(DataManager::PlayerData->RevivalBall.Get(), stored) << "the progress record changes only when saved";
+}
+
+TEST_F(GameSceneTest, HelpSwitchesTheSceneOffAndItsReturnKeepsThePause) {
+    Start();
+    Tap("pause_bt");
+    Tap("help_bt");
+    EXPECT_FALSE(scene->Enabled());
+    EXPECT_FALSE(Visible("resume_bt"));
+    EXPECT_TRUE(Engine::SceneObject::Find("help"));
+    scene->_HelpHided();
+    EXPECT_TRUE(scene->Enabled());
+    EXPECT_TRUE(Visible("resume_bt"));
+    EXPECT_FALSE(GameVar::IsPlaying());
+}
+
+TEST_F(GameSceneTest, ShopSwitchesTheStageComponent) {
+    Start();
+    ShopBehaviour::_SetStageEnabled(false);
+    EXPECT_FALSE(scene->Enabled());
+    ShopBehaviour::_SetStageEnabled(true);
+    EXPECT_TRUE(scene->Enabled());
 }
 
 TEST_F(GameSceneTest, SceneEndTearsDownTheStage) {
