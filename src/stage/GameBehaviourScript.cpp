@@ -26,6 +26,7 @@
 #include "script/ScriptEvent.h"
 #include "script/ScriptServices.h"
 #include "script/Scripter.h"
+#include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/Effect.h"
 #include "stage/PlayerController.h"
@@ -140,6 +141,9 @@ void GameBehaviourScript::Register() {
 
 // ---- lifecycle
 
+GameBehaviourScript::GameBehaviourScript() = default;
+GameBehaviourScript::~GameBehaviourScript() = default;
+
 void GameBehaviourScript::Start() {
     SetEnabled(false);
     GameVar::Init(10, this);
@@ -158,6 +162,7 @@ void GameBehaviourScript::Start() {
         const auto& status = scene->StageStatus();
         return status.StageOnMap ? status.StageOnMap : std::optional<std::string>(status.Key);
     };
+    DataManager::_ShowClearStage = [] { ClearStageBehaviour::Create(); };
     for (auto& cool : _SkillCoolTimes) cool = std::make_unique<Chraracter::Skill::CoolTime>();
     const std::string stage = DataManager::CurrentStage.value_or("");
     auto* loader = Engine::SceneObject::Create("loader");
@@ -186,6 +191,7 @@ void GameBehaviourScript::OnDestroy() {
     Core::ScriptServices::_SaveGame = nullptr;
     Core::ScriptServices::_SetStatusVisible = nullptr;
     DataManager::_RunningStageOnMap = nullptr;
+    DataManager::_ShowClearStage = nullptr;
     GameVar::Dispose();
 }
 

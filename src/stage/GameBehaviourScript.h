@@ -39,6 +39,9 @@ public:
     // Registers the scene "game" with the engine.
     static void Register();
 
+    GameBehaviourScript();
+    ~GameBehaviourScript() override;
+
     void Start() override;
     void Update() override;
     void OnGUI() override;
