@@ -100,7 +100,7 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     player->localPosition = {goal.x, goal.y, -goal.y};
     stage.Update();
     EXPECT_EQ(GameVar::StageEvents.size(), 1u);
-    player->localPosition = {0.1f, 0.06f, -0.06f};
+    player->localPosition = {-0.1f, 0.04f, -0.04f};
     stage.Update();
 
     DefeatAll();

@@ -217,6 +217,7 @@ TEST_F(StageControllerTest, EnemyFileWavesFollowTheModelsAndHonourTheStageIndex)
     EXPECT_EQ(w[0].Key, "a");
     EXPECT_EQ(w[0].Pos, (Vector3{1.5f, 0, 0.25f}));
     EXPECT_EQ(w[0].BornEff, std::optional<std::string>("bomb"));
+    EXPECT_TRUE(Engine::Resources::Exists("model/chr/eff/bomb")) << "the default spawn effect ships";
     EXPECT_EQ(w[1].Pos, (Vector3{2, 0.5f, 0.1f}));
     EXPECT_EQ(w[1].BornEff, std::optional<std::string>("fire"));
     EXPECT_EQ(GameVar::StageChrPos[2][0].Key, "c");
