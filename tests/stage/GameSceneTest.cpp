@@ -46,7 +46,9 @@ TEST_F(GameSceneTest, LoadedStageHasPlayerHudAndHiddenMenus) {
     // no throwing-star skill: the count stays empty
     EXPECT_EQ(scene->ThrowItemCountText(), "");
     EXPECT_TRUE(Has("loadend_mask"));
-    Seconds(1.1f);
+    Seconds(0.9f);
+    EXPECT_LT(MaterialColor("loadend_mask").a, 0.2f) << "the opening cover clears as it goes";
+    Seconds(0.2f);
     EXPECT_FALSE(Has("loadend_mask"));
     EXPECT_GT(stageUpdates, 0);
 }
@@ -188,6 +190,7 @@ TEST_F(GameSceneTest, ExitRestoresEntrySkillsAndSavesNothing) {
     Tap("exit_bt_ok");
     Seconds(2.9f);
     EXPECT_TRUE(Has("clear_stage_mask"));
+    EXPECT_GT(MaterialColor("clear_stage_mask").a, 0.9f) << "the cover has closed";
     EXPECT_FALSE(ChangeSceneBehaviourScript::_NextLevel);
     Seconds(0.2f);
     EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map"));
