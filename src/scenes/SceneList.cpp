@@ -6,6 +6,7 @@
 #include "scenes/ChrSelectBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
+#include "stage/GameBehaviourScript.h"
 
 namespace Scenes {
 
@@ -22,6 +23,7 @@ void RegisterScenes() {
     Engine::SceneManager::Register(MapBehaviourScript::SCENE_NAME, [] {
         Engine::SceneObject::Create(MapBehaviourScript::OBJECT_NAME)->AddComponent<MapBehaviourScript>();
     });
+    GameBehaviourScript::Register();
 }
 
 }  // namespace Scenes

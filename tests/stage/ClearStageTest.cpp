@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "stage/ClearStageBehaviour.h"
+#include "stage/ComboEffect.h"
+#include "stage/GameSceneFixture.h"
+
+using Core::DataManager;
+using Core::GameVar;
+
+namespace {
+
+TEST(ClearStageText, StageNumberIsPaddedWithSlashes) {
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {{7, "////7"}, {12, "///12"}, {123, "///123"}, {1234, "/1234"}};
+    for (const auto& c : cases) EXPECT_EQ(ClearStageBehaviour::StageNumberText(c.index), c.text) << c.index;
+}
+
+TEST(ClearStageText, ClearTimeAsDaysHoursMinutes) {
+    EXPECT_EQ(ClearStageBehaviour::ClearTimeText(93784), "01 day 02:03");
+    EXPECT_EQ(ClearStageBehaviour::ClearTimeText(0), "00 day 00:00");
+    EXPECT_EQ(ClearStageBehaviour::ClearTimeScore(93784), 93784000LL);
+    EXPECT_EQ(ClearStageBehaviour::ClearTimeScore(0), std::numeric_limits<long long>::max());
+}
+
+// The results screen opened in a running stage, as a clearing stage opens it.
+class ClearStageTest : public GameSceneTest {
+protected:
+    void Open() {
+        Start();
+        DataManager::ClearStage();
+        auto* obj = Engine::SceneObject::Find("clear-stage-ui");
+        ASSERT_TRUE(obj);
+        screen = obj->GetComponent<ClearStageBehaviour>();
+        ASSERT_TRUE(screen);
+        Frames(1);
+    }
+    ClearStageBehaviour* screen = nullptr;
+};
+
+TEST_F(ClearStageTest, LevelsRiseOneAStepAndThresholdsGrow) {
+    Open();
+    auto& status = *GameVar::Player->Status;
+    auto& data = *DataManager::PlayerData;
+    status.Exp = 0;
+    status.NextExp = 100;
+    data.Level.Set(1);
+    data.LevelUpCount.Set(97);
+    DataManager::LevelUpCountRate = 2;
+    GameVar::GetExp = 1000;
+    int get = 0;
+    EXPECT_TRUE(screen->_AddExp(1, get));
+    EXPECT_EQ(get, 1000);
+    EXPECT_EQ(status.Exp, 900);
+    EXPECT_EQ(status.NextExp, 140);
+    EXPECT_EQ(data.LevelUpCount.Get(), 99);
+    EXPECT_TRUE(screen->_AddExp(1, get));  // nothing new paid, still one level a call
+    EXPECT_EQ(status.NextExp, 196);
+    EXPECT_EQ(data.LevelUpCount.Get(), 99) << "never above 99";
+    EXPECT_TRUE(screen->_AddExp(1, get));
+    EXPECT_EQ(status.NextExp, 274);
+    EXPECT_EQ(data.Level.Get(), 4);
+    EXPECT_EQ(status.Exp, 900 - 140 - 196);
+}
+
+TEST_F(ClearStageTest, PerfectClearPaysGoldBonusAndAdvancesTheStage) {
+    ASSERT_TRUE(DataManager::StageIndex);
+    DataManager::StageIndex->Set(7);
+    Open();
+    auto& data = *DataManager::PlayerData;
+    const int gold = data.Gold.Get();
+    const int perfect = data.PerfectClearStageCount;
+    EXPECT_EQ(DataManager::StageIndex->Get(), 8) << "the index moves on as the screen opens";
+    EXPECT_FALSE(Has("sp_1")) << "the HUD is hidden";
+    EXPECT_TRUE(Has("clear_stage_bt"));
+    GameVar::GetGold = 30;
+    GameVar::GetExp = 10;
+    GameVar::DmgCount = 0;
+    GameVar::ThrowItemCount = 6;
+    auto& status = *GameVar::Player->Status;
+    status.Exp = 0;
+    status.NextExp = 100000;
+    for (int i = 0; i < 64 * 40 && !screen->IsEnded(); ++i) Frames(1);
+    ASSERT_TRUE(screen->IsEnded());
+    EXPECT_EQ(data.Gold.Get(), gold + 30);
+    EXPECT_EQ(data.PerfectClearStageCount, perfect + 1);
+    EXPECT_EQ(status.Exp, 10 + 8 * 50) << "the stage's experience and the bonus of the advanced index";
+    EXPECT_EQ(data.ThrowItemCount.Get(), 6);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+}
+
+TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
+    Open();
+    GameVar::GetGold = 0;
+    GameVar::GetExp = 0;
+    GameVar::DmgCount = 3;
+    const int perfect = DataManager::PlayerData->PerfectClearStageCount;
+    for (int i = 0; i < 64 * 4 && !screen->IsEnded(); ++i) Frames(1);
+    EXPECT_TRUE(screen->IsEnded());
+    EXPECT_EQ(DataManager::PlayerData->PerfectClearStageCount, perfect);
+}
+
+TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {
+    Open();
+    GameVar::DmgCount = 3;
+    GameVar::GetExp = 0;
+    Tap("clear_stage_bt");
+    Seconds(6);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map"));
+}
+
+}  // namespace
