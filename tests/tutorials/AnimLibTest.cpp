@@ -121,7 +121,7 @@ TEST_F(GetSkillTest, IconAndGlowShowOverTheMaskThenTheButtonGlowsAndTheCallbackR
 
     RunSeconds(1.2f);  // the second glow on the button (from about 6.35 s)
     EXPECT_EQ(refreshed, "fire_ground/over");
-    const auto at = X2D::XGUI::GUIController::ScreenToGUI({0.19f * 1136, 0.1f * 640, 0});
+    const auto at = X2D::XGUI::GUIController::ScreenToGUI({0.19f * W(), 0.1f * H(), 0});
     EXPECT_NEAR(glowAtRefresh.x, at.x, 1e-5f);
     EXPECT_NEAR(glowAtRefresh.y, at.y, 1e-5f);
     EXPECT_NEAR(glowAtRefresh.z, 1.999f, 1e-6f);
@@ -137,12 +137,12 @@ TEST_F(GetSkillTest, IconAndGlowShowOverTheMaskThenTheButtonGlowsAndTheCallbackR
 }
 
 TEST_F(GetSkillTest, SecondGlowSitsOnTheButtonOfTheSlot) {
-    const float edge = X2D::XGUI::GUIController::ScreenToGUI({1136, 641, 0}).x + 0.048f;
+    const float edge = X2D::XGUI::GUIController::ScreenToGUI({W(), H() + 1, 0}).x + 0.048f;
     struct Case {
         int index;
         float x;
-    } cases[] = {{0, X2D::XGUI::GUIController::ScreenToGUI({0.07f * 1136, 64, 0}).x},
-                 {2, X2D::XGUI::GUIController::ScreenToGUI({0.31f * 1136, 64, 0}).x},
+    } cases[] = {{0, X2D::XGUI::GUIController::ScreenToGUI({0.07f * W(), 0.1f * H(), 0}).x},
+                 {2, X2D::XGUI::GUIController::ScreenToGUI({0.31f * W(), 0.1f * H(), 0}).x},
                  {4, edge}};
     for (const auto& c : cases) {
         refreshed.clear();

@@ -154,13 +154,13 @@ TEST_F(CaptionTest, BandGrowsWithTheWholeTextWhileTheTextStopsAt25) {
 
 TEST_F(CaptionTest, CaptionSitsAtTheLowerLeftAndMovesWithTheOffset) {
     auto* text = Gui().Get<X2D::XGUI::GUISpriteText>(TutorialBase::TEXT_KEY);
-    const auto at = X2D::XGUI::GUIController::ScreenToGUI({0.05f * 1136, 0.1f * 640, 0});
+    const auto at = X2D::XGUI::GUIController::ScreenToGUI({0.05f * W(), 0.1f * H(), 0});
     EXPECT_NEAR(text->transform()->Position().x, at.x, 1e-5f);
     EXPECT_NEAR(text->transform()->Position().y, at.y, 1e-5f);
     EXPECT_NEAR(text->transform()->Position().z, 2.22f, 1e-5f);
 
     tut->_SetText("OK! Let's Go", 0.1f);
-    const auto moved = X2D::XGUI::GUIController::ScreenToGUI({0.15f * 1136, 0.1f * 640, 0});
+    const auto moved = X2D::XGUI::GUIController::ScreenToGUI({0.15f * W(), 0.1f * H(), 0});
     EXPECT_NEAR(text->transform()->Position().x, moved.x, 1e-5f);
     EXPECT_NEAR(tut->TextBack()->transform().Position().x, moved.x, 1e-5f);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/Screen.h"
 #include "framework/GameVar.h"
 #include "framework/SoundController.h"
 #include "framework/TimeManager.h"
@@ -15,7 +16,7 @@
 #include "support/TestFixture.h"
 #include "tutorials/AnimLib.h"
 
-// A running scene on a 1136 x 640 screen whose scene component drives the scene timer each
+// A running scene whose scene component drives the scene timer each
 // frame, as a stage does while it plays.
 class TutorialTest : public TessTest {
 protected:
@@ -48,6 +49,8 @@ protected:
         Animations::AnimLib::_RecoveryCoolTime = nullptr;
     }
     static X2D::XGUI::GUIController& Gui() { return *Core::GameVar::GUICon; }
+    static float W() { return static_cast<float>(Engine::Screen::Width()); }
+    static float H() { return static_cast<float>(Engine::Screen::Height()); }
     static bool Has(const char* key) { return Core::GameVar::GUICon->ContainsKey(key); }
 
     // Plays of a sound the null back end heard.
