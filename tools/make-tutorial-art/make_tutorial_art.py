@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the presentation art made here (no outside art): the go-on arrow, the skill glow, the
-"STAGE" word of the stage banner and its flash clip. Deterministic: re-running rewrites identical
+"STAGE" word of the stage banner and its flash clip, and the animated ending scene. Deterministic: re-running rewrites identical
 files. Run from anywhere: paths are taken from this file's place."""
 import math
 import os
@@ -139,6 +139,53 @@ def main():
     {keys.strip()}
   </track>
 </clip>
+""")
+    ending()
+
+
+def sky(w, h):
+    """A night sky fading to a warm horizon, with a few fixed stars."""
+    rows = []
+    for y in range(h):
+        k = y / (h - 1)
+        c = (int(20 + 200 * k ** 2), int(20 + 110 * k ** 2), int(60 + 40 * k), 255)
+        rows.append([c] * w)
+    for i in range(40):
+        x, y = (i * 37) % w, (i * 23) % (h // 2)
+        rows[y][x] = (255, 255, 230, 255)
+    return rows
+
+
+def ending():
+    write_png("tex/event/ending_sky.png", 64, 32, sky(64, 32))
+    write_png("tex/event/ending_ground.png", 8, 8, [[(40, 70, 40, 255)] * 8 for _ in range(8)])
+    length = 24.0
+    write("mot/event/ending/ending.clip", f"""<clip length="{length}" wrap="once">
+  <track node="chr_root" prop="pos.x">
+    <key t="0" v="0.12"/> <key t="{length * 0.8}" v="-0.02"/> <key t="{length}" v="-0.02"/>
+  </track>
+  <track node="sky" prop="pos.y">
+    <key t="0" v="0.05"/> <key t="{length}" v="0.0"/>
+  </track>
+</clip>
+""")
+    write("model/event/ending.model", f"""<model>
+  <!-- The ending scene: the sky drifts while the fighter in chr_root walks to the middle. -->
+  <node name="ending">
+    <anim default="ending" clips="mot/event/ending/ending"/>
+    <node name="sky" pos="0 0.05 0.5">
+      <quad size="0.8 0.4" tex="tex/event/ending_sky"/>
+    </node>
+    <node name="ground" pos="0 -0.02 0.4">
+      <quad size="0.8 0.06" pivot="0.5 1" tex="tex/event/ending_ground"/>
+    </node>
+    <node name="chr_root" pos="0.12 0 0">
+      <node name="dummy">
+        <quad size="0.02 0.04" pivot="0.5 0" color="1 1 1 0.5"/>
+      </node>
+    </node>
+  </node>
+</model>
 """)
 
 
