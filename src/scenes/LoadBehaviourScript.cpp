@@ -9,6 +9,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
+#include "scenes/worldmap/MapController.h"
 #include "script/ScriptEvent.h"
 
 void LoadBehaviourScript::Start() { Engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE); }
@@ -26,5 +27,6 @@ void LoadBehaviourScript::Update() {
     // the commands and the last-enemy call.
     X2D::XGUI::GUIController::InstallSceneSeams();
     Core::ScriptEvent::InstallSeams();
+    Core::Map::MapController::InstallSeams();
     ChangeSceneBehaviourScript::LoadLevel("title", nullptr);
 }

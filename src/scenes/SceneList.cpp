@@ -3,7 +3,8 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "scenes/LoadBehaviourScript.h"
-#include "scenes/PlaceholderTitle.h"
+#include "scenes/ChrSelectBehaviourScript.h"
+#include "scenes/TitleBehaviourScript.h"
 
 namespace Scenes {
 
@@ -11,9 +12,11 @@ void RegisterScenes() {
     Engine::SceneManager::Register(LoadBehaviourScript::SCENE_NAME, [] {
         Engine::SceneObject::Create("LoadBehaviourScript")->AddComponent<LoadBehaviourScript>();
     });
-    // PLACEHOLDER: the title screen replaces this entry when it lands.
-    Engine::SceneManager::Register(PlaceholderTitle::SCENE_NAME, [] {
-        Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<PlaceholderTitle>();
+    Engine::SceneManager::Register(TitleBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create("TitleBehaviourScript")->AddComponent<TitleBehaviourScript>();
+    });
+    Engine::SceneManager::Register(ChrSelectBehaviourScript::SCENE_NAME, [] {
+        Engine::SceneObject::Create("ChrSelectBehaviourScript")->AddComponent<ChrSelectBehaviourScript>();
     });
 }
 

@@ -1,7 +1,6 @@
 #include "script/CalculateData.h"
 
 #include "framework/GameException.h"
-#include "script/BinaryType.h"
 #include "script/Scripter.h"
 
 namespace Lib::Script::Exec {
@@ -15,14 +14,14 @@ void CalculateData::_Reset(CalcState& s) const {
 }
 
 bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
-    const int n = static_cast<int>(Values.size());
+    const int n = Count;
     if (s.Calc != this || s._CalcIndex >= n) _Reset(s);
     if (s._CalcIndex >= n) return false;  // an empty statement
     if (!s._IsCaclInit) {
-        Value::ValueElement* v = Values[s._CalcIndex].get();
-        if (v->Type == BinaryType::ClassMethod) {
+        const Value::ValueElement& v = _Ops[s._CalcIndex];
+        if (v.Type == BinaryType::ClassMethod) {
             if (!s._ReturnVal.IsExist) {
-                scripter._CallSite(*static_cast<Value::MethodCallElement*>(v), vars);
+                scripter._CallSite(_Calls[v.Index], vars);
                 return true;
             }
             s._ReturnVal.PullOut(s.Value);
@@ -31,23 +30,21 @@ bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::i
         }
         s._IsCaclInit = true;
     }
-    const int nOps = static_cast<int>(Operators.size());
     bool first = true;
     while (s._CalcIndex < n) {
         if (!first) ++steps;
         first = false;
-        if (s._CalcIndex < nOps && s._CalcIndex + 1 < n) {
-            Value::ValueElement* v = Values[s._CalcIndex + 1].get();
-            const std::uint8_t op = Operators[s._CalcIndex].Type;
-            if (v->Type == BinaryType::ClassMethod) {
+        if (s._CalcIndex + 1 < n) {
+            const Value::ValueElement& v = _Ops[s._CalcIndex + 1];
+            if (v.Type == BinaryType::ClassMethod) {
                 if (!s._ReturnVal.IsExist) {
-                    scripter._CallSite(*static_cast<Value::MethodCallElement*>(v), vars);
+                    scripter._CallSite(_Calls[v.Index], vars);
                     return true;
                 }
                 s._ReturnVal.PullOut(s.Right);
-                Operator::OperatorElement::Apply(op, s.Value, s.Right);
+                Operator::OperatorElement::Apply(v.Op, s.Value, s.Right);
             } else {
-                Operator::OperatorElement::Apply(op, s.Value, Fetch(v, vars));
+                Operator::OperatorElement::Apply(v.Op, s.Value, Fetch(v, vars));
             }
         }
         ++s._CalcIndex;
@@ -55,61 +52,30 @@ bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::i
     return false;
 }
 
-int CalculateData::Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
-    if (!_HasCall) {
-        // Nothing can wait for an answer: the whole line in one go, with the same steps counted.
-        if (s.Calc != this) s._ReturnVal.Dispose();
-        s.Calc = this;
-        s._IsCaclInit = true;
-        const int n = static_cast<int>(Values.size());
-        s._CalcIndex = n;
-        ExecAll(vars, s.Value);
-        if (n > 1) steps += n - (Type == BinaryType::CalcVar ? 2 : 1);
-        if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
-        if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
-        return Operator::ReturnValue::None;
-    }
+int CalculateData::_ExecWithCalls(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
     const bool called = _Calc(vars, scripter, s, steps);
-    const bool left = HasNext(s);
     // A line stays current until its last operator has been applied.
-    if (left) --p;
-    if (Type == BinaryType::FuncReturn) {
-        if (called) return Operator::ReturnValue::CallMethod;
-        return left ? Operator::ReturnValue::None : Operator::ReturnValue::Return;
-    }
-    if (called) return Operator::ReturnValue::CallMethod;
-    if (Type == BinaryType::CalcVar && !left) _Store(vars, s.Value);
+    const int stay = HasNext(s) ? STAY : 0;
+    if (called) return Operator::ReturnValue::CallMethod | stay;
+    if (stay) return Operator::ReturnValue::None | stay;
+    if (Type == BinaryType::FuncReturn) return Operator::ReturnValue::Return;
+    if (Type == BinaryType::CalcVar) _Store(vars, s.Value);
     return Operator::ReturnValue::None;
 }
 
-void CalculateData::_Store(VarMap& vars, const Object& value) const {
-    Value::ValueElement* target = Values[0].get();
-    if (target->Type != BinaryType::ClassVar) throw Core::GameException("invalid cast [assignment to a value]");
-    auto* var = static_cast<Value::VarElement*>(target);
-    int slot = var->Slot(vars);
-    if (slot >= 0)
-        vars.ValueAt(slot) = value;
-    else
-        vars.Add(var->VarName, value);
+void CalculateData::_MakeCall(VarMap& vars, Scripter& scripter) const {
+    scripter._CallSite(_Calls[_Ops[_Start].Index], vars);
 }
 
-std::string CalculateData::ToString(VarMap& vars) const {
-    std::string s;
-    for (std::size_t i = 0; i < Values.size(); ++i) {
-        if (i > 0) {
-            s += ' ';
-            s += i - 1 < Operators.size() ? Operators[i - 1].ToString() : "[?]";
-            s += ' ';
-        }
-        Values[i]->GetValue(vars).AppendText(s);
-    }
-    return s;
-}
-
-void CalculateData::Dispose() {
-    for (auto& v : Values) v->Dispose();
-    Values.clear();
-    Operators.clear();
-}
+void CalculateData::_NotAssignable() { throw Core::GameException("invalid cast [assignment to a value]"); }
 
 }  // namespace Lib::Script::Exec
+
+namespace Lib::Script::Exec::Value {
+
+std::span<const Object> MethodCallElement::GetArgs(const VarMap& vars) {
+    for (std::int32_t i = 0; i < ArgCount; ++i) _ArgCalcs[i].ExecAll(vars, _Args[static_cast<std::size_t>(i)]);
+    return _Args;
+}
+
+}  // namespace Lib::Script::Exec::Value

@@ -11,75 +11,45 @@ namespace Lib::Script::Exec {
 // One function call in progress; ten of them are made once and reused.
 class ExecInstance {
 public:
-    ExecInstance() : _Vars(LOCAL_VARS) {}
+    ExecInstance() = default;
     ExecInstance(const ExecInstance&) = delete;
     ExecInstance& operator=(const ExecInstance&) = delete;
 
-    static constexpr int LOCAL_VARS = 20;
+    static constexpr int LOCAL_VARS = VarMap::LIMIT;
 
     FunctionElement* Func = nullptr;
     int LineIndex = 0;
     ExecInstance* ParentFunc = nullptr;
-    std::string Name;
     VarMap _Vars;
-    Line::LineElement* _LastLine = nullptr;
-    int _LastIndex = 0;
+    int _LastIndex = 0;  // one past the line run last; 0 before the first
     CalcState _State;
     bool _InPool = false;
 
+    const std::string& Name() const;
     // args null: started without an argument array.
-    void Init(const std::string& name, FunctionElement* functionElement, ExecInstance* caller,
-              const std::span<const Object>* args);
-    // One step: runs the line at LineIndex.
-    int Exec(Scripter& scripter, std::int64_t& steps) {
-        Line::LineElement* line = Func->_Elements[static_cast<std::size_t>(LineIndex)].get();
-        _LastLine = line;
-        _LastIndex = LineIndex + 1;
-        ++LineIndex;
-        return line->Exec(LineIndex, _Vars, scripter, _State, steps);
-    }
+    void Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args);
     // Steps through lines until one makes a call or returns (its result) or the function ends
     // (None). Throws when steps passes maxSteps.
-    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps) {
-        const auto* elements = Func->_Elements.data();
-        const int count = Func->Count;
-        while (LineIndex < count) {
-            if (++steps > maxSteps) _TooManySteps(maxSteps);
-            Line::LineElement* line = elements[LineIndex].get();
-            _LastLine = line;
-            _LastIndex = LineIndex + 1;
-            ++LineIndex;
-            switch (line->ExecType) {
-            case BinaryType::Calculate: {
-                int r = static_cast<Line::CalcElement*>(line)->Data->Exec(LineIndex, _Vars, scripter, _State, steps);
-                if (r != 0) return r;
-                break;
-            }
-            case BinaryType::Goto: LineIndex = static_cast<Line::GotoElement*>(line)->GotoIndex; break;
-            case BinaryType::If: {
-                auto* e = static_cast<Line::IfElement*>(line);
-                e->Condition->ExecAll(_Vars, _State.Right);
-                if (!_State.Right.IsBool()) Line::IfElement::_NotBool(_State.Right);
-                if (!_State.Right.AsBool()) LineIndex = e->EndBlockIndex;
-                break;
-            }
-            case BinaryType::BlockStart:
-            case BinaryType::BlockEnd:
-            case BinaryType::Else: break;
-            default: {
-                int r = line->Exec(LineIndex, _Vars, scripter, _State, steps);
-                if (r != 0) return r;
-            }
-            }
-        }
-        return 0;
-    }
+    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps);
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
     void BackLineIndex() { LineIndex = _LastIndex - 1; }
     // The value of the calculation of the line run last, or no value.
-    Object GetReturnVal() const;
-    void SetReturnValue(const Object& returnValue);
+    const Object& GetReturnVal() const { return _LastIsCalc() ? _State.Value : NoValue(); }
+    static const Object& NoValue();
+    void SetReturnValue(const Object& returnValue) {
+        if (_LastIsCalc()) _State._ReturnVal.SetData(returnValue);
+    }
+    // Hands a pending answer over to the line run last, emptying the holder.
+    void TakeAnswer(Operator::ReturnValue& answer) {
+        if (_LastIsCalc()) answer.MoveTo(_State._ReturnVal);
+        else answer.IsExist = false;
+    }
     void Dispose();
+
+private:
+    bool _LastIsCalc() const {
+        return _LastIndex > 0 && Func->_Elements[static_cast<std::size_t>(_LastIndex - 1)].ExecType == BinaryType::Calculate;
+    }
 };
 
 }  // namespace Lib::Script::Exec

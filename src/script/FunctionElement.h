@@ -1,25 +1,42 @@
 #pragma once
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "script/CalculateData.h"
 #include "script/LineElement.h"
 
 namespace Lib::Script::Exec {
 
+// One loaded function. Its lines, calculations, operands, constants and call sites lie in flat
+// arrays of its own, built at load and not changed while it runs.
 class FunctionElement {
 public:
     std::string Name;
-    std::vector<std::unique_ptr<Line::LineElement>> _Elements;
-    int Count = 0;
     std::vector<std::string> ArgKeys;
+    std::vector<std::int32_t> _ArgSlots;  // the variable slot of each parameter
+    std::vector<std::string> _VarNames;   // every name the function uses, by slot
+    std::vector<Line::LineElement> _Elements;
+    std::vector<CalculateData> _Calcs;
+    std::vector<Value::ValueElement> _Operands;
+    std::vector<Object> _Consts;
+    std::vector<Value::MethodCallElement> _CallSites;
+    int Count = 0;
+    bool _IsLeaf = false;  // makes no calls, so a run of it never waits (set with the pointers)
 
-    void AddLine(std::unique_ptr<Line::LineElement> element) {
-        _Elements.push_back(std::move(element));
+    void AddLine(const Line::LineElement& element) {
+        _Elements.push_back(element);
         ++Count;
     }
-    Line::LineElement& GetLine(int index);
+    // The slot of a variable name, numbering a new name (at load only).
+    std::int32_t SlotOf(const std::string& name);
+    // Points the calculations and call sites into the arrays, once they are complete.
+    void Seal();
     void Dispose();
+
+private:
+    std::unordered_map<std::string, std::int32_t> _Slots;
 };
 
 }  // namespace Lib::Script::Exec

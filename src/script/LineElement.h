@@ -1,58 +1,29 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
-#include "script/CalculateData.h"
+#include "script/Object.h"
+
+namespace Lib::Script::Exec {
+class CalculateData;
+}
 
 namespace Lib::Script::Exec::Line {
 
-// One line of a function. The plain form stands for Else, BlockStart and BlockEnd.
-class LineElement {
-public:
-    explicit LineElement(int execType) : ExecType(execType) {}
-    virtual ~LineElement() = default;
-    LineElement(const LineElement&) = delete;
-    LineElement& operator=(const LineElement&) = delete;
+// One line of a function, kept by value in the function's line array. Calculate lines and If
+// lines name their calculation in the function's calculations; Goto and If lines their target.
+struct LineElement {
+    std::uint8_t ExecType = 0;  // a record code of BinaryType
+    std::int32_t Target = 0;    // Goto: the line jumped to; If: the end of its block
+    std::int32_t Calc = -1;
+    const CalculateData* _Calc = nullptr;  // that calculation, set once the function is loaded whole
+    // Set at load for a line that only moves on (block marks, else, goto): the run of such
+    // lines from here, passed as one step of FoldSteps lines, ends before line FoldNext; the
+    // last of them is line FoldLast - 1.
+    std::int32_t FoldSteps = 0;
+    std::int32_t FoldNext = 0;
+    std::int32_t FoldLast = 0;
 
-    int ExecType;
-
-    // p is the caller's line index; returns a step result of ReturnValue.
-    virtual int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
-                     std::int64_t& steps);
-    virtual void Dispose() {}
-};
-
-class CalcElement : public LineElement {
-public:
-    explicit CalcElement(std::unique_ptr<CalculateData> data);
-    std::unique_ptr<CalculateData> Data;
-
-    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
-             std::int64_t& steps) override;
-    void Dispose() override;
-    // The answer for this line's pending call, in the state of the call that runs it.
-    static void SetReturnValue(CalcState& state, const Object& returnValue) { state._ReturnVal.SetData(returnValue); }
-};
-
-class IfElement : public LineElement {
-public:
-    IfElement(std::unique_ptr<CalculateData> condition, int endBlockIndex);
-    std::unique_ptr<CalculateData> Condition;
-    int EndBlockIndex;
     [[noreturn]] static void _NotBool(const Object& value);
-
-    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
-             std::int64_t& steps) override;
-    void Dispose() override;
-};
-
-class GotoElement : public LineElement {
-public:
-    explicit GotoElement(int gotoIndex);
-    int GotoIndex;
-
-    int Exec(int& p, VarMap& vars, Scripter& scripter, CalcState& state,
-             std::int64_t& steps) override;
 };
 
 }  // namespace Lib::Script::Exec::Line

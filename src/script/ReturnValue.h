@@ -25,6 +25,12 @@ public:
         IsExist = false;
         return _Data;
     }
+    // Gives the answer to another holder (text buffers are kept) and empties this one.
+    void MoveTo(ReturnValue& to) {
+        to._Data = _Data;
+        to.IsExist = true;
+        IsExist = false;
+    }
     void Dispose() {
         IsExist = false;
         _Data.Reset();

@@ -1071,7 +1071,10 @@ void ScriptEvent::_addEvent(ScriptArgs& a) {
     e.Key = a.Text(0);
     e.Rect = Engine::Rect{a.Number(1), a.Number(2), a.Number(3), a.Number(4)};
     e.IsRemove = false;
-    e.Id = static_cast<int>(GameVar::StageEvents.size());
+    // After a removal the list size may be an id in use: take one past the largest.
+    int id = 0;
+    for (const auto& other : GameVar::StageEvents) id = std::max(id, other.Id + 1);
+    e.Id = id;
     GameVar::StageEvents.push_back(std::move(e));
     _Answer();
 }

@@ -1,5 +1,7 @@
 #include "script/Scripter.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "framework/GameException.h"
 #include "script/BinaryType.h"
@@ -16,22 +18,62 @@ Scripter::Scripter(IScriptCallBacker* callBackTarget)
 
 Scripter::~Scripter() = default;
 
-std::unique_ptr<CalculateData> Scripter::GetCalculate(ByteReader& binary, bool allowCalls) {
-    auto calc = std::make_unique<CalculateData>(binary.Byte());
+std::int32_t Scripter::GetCalculate(ByteReader& binary, FunctionElement& f, bool allowCalls) {
+    CalculateData calc(binary.Byte());
+    std::vector<Value::ValueElement> values;
+    std::size_t operators = 0;
+    std::uint8_t op = 0;
     while (true) {
         std::uint8_t b = binary.Byte();
         if (b == BinaryType::EndCalc) break;
-        calc->Values.push_back(Value::ValueElement::Create(b, binary, allowCalls));
-        if (b == BinaryType::ClassMethod) calc->_HasCall = true;
+        Value::ValueElement v{b, op, 0};
+        _ReadValue(v, binary, f, allowCalls);
+        values.push_back(v);
+        if (b == BinaryType::ClassMethod) calc._HasCall = true;
         b = binary.Byte();
         if (b == BinaryType::EndCalc) break;
-        calc->Operators.push_back({b});
+        op = b;
+        ++operators;
     }
-    if (!calc->Operators.empty() && calc->Operators.size() >= calc->Values.size())
+    if (operators > 0 && operators >= values.size())
         throw GameException("script bytes: calculation ends with an operator at " + std::to_string(binary.Position()));
-    if (calc->Type == BinaryType::CalcVar && calc->Values.size() < 2)
+    if (calc.Type == BinaryType::CalcVar && values.size() < 2)
         throw GameException("script bytes: assignment without a value at " + std::to_string(binary.Position()));
-    return calc;
+    calc.First = static_cast<std::int32_t>(f._Operands.size());
+    calc.Count = static_cast<std::int32_t>(values.size());
+    f._Operands.insert(f._Operands.end(), values.begin(), values.end());
+    f._Calcs.push_back(calc);
+    return static_cast<std::int32_t>(f._Calcs.size() - 1);
+}
+
+void Scripter::_ReadValue(Value::ValueElement& v, ByteReader& binary, FunctionElement& f, bool allowCalls) {
+    auto constant = [&](Object o) {
+        v.Index = static_cast<std::int32_t>(f._Consts.size());
+        f._Consts.push_back(std::move(o));
+    };
+    switch (v.Type) {
+    case BinaryType::ClassFloat: constant(Object(binary.Float())); return;
+    case BinaryType::ClassString: constant(Object(binary.String())); return;
+    case BinaryType::ClassBool: constant(Object(binary.Bool())); return;
+    case BinaryType::ClassVar: v.Index = f.SlotOf(binary.String()); return;
+    case BinaryType::ClassMethod: {
+        if (!allowCalls)
+            throw GameException("script bytes: call in a condition or an argument at " +
+                                std::to_string(binary.Position()));
+        Value::MethodCallElement m(binary.String());
+        const int n = binary.Byte();
+        m.ArgFirst = static_cast<std::int32_t>(f._Calcs.size());
+        for (int i = 0; i < n; ++i) GetCalculate(binary, f, false);
+        m.ArgCount = n;
+        m._Args.resize(static_cast<std::size_t>(n));
+        v.Index = static_cast<std::int32_t>(f._CallSites.size());
+        f._CallSites.push_back(std::move(m));
+        return;
+    }
+    default:
+        throw GameException("script bytes: unknown value tag " + std::to_string(v.Type) + " at " +
+                            std::to_string(binary.Position()));
+    }
 }
 
 namespace {
@@ -39,12 +81,12 @@ namespace {
 // Jumps land inside the function or at its end; an if block ends inside it.
 void CheckTargets(const FunctionElement& f) {
     for (auto& line : f._Elements) {
-        if (line->ExecType == BinaryType::Goto) {
-            int t = static_cast<const Line::GotoElement&>(*line).GotoIndex;
+        if (line.ExecType == BinaryType::Goto) {
+            int t = line.Target;
             if (t < 0 || t > f.Count)
                 throw GameException("script bytes: goto " + std::to_string(t) + " outside function " + f.Name);
-        } else if (line->ExecType == BinaryType::If) {
-            int t = static_cast<const Line::IfElement&>(*line).EndBlockIndex;
+        } else if (line.ExecType == BinaryType::If) {
+            int t = line.Target;
             if (t < 0 || t >= f.Count)
                 throw GameException("script bytes: if block end " + std::to_string(t) + " outside function " + f.Name);
         }
@@ -78,6 +120,7 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
                 if (n < 0 || n > ExecInstance::LOCAL_VARS)
                     throw GameException("script bytes: bad parameter count " + std::to_string(n) + " of " + f->Name);
                 for (int i = 0; i < n; ++i) f->ArgKeys.push_back(binary.String());
+                for (const auto& key : f->ArgKeys) f->_ArgSlots.push_back(f->SlotOf(key));
                 if (!_Functions.ContainsKey(f->Name) && _Functions.Count() >= _Functions.Capacity())
                     throw GameException("script bytes: more functions than declared [" + std::to_string(count) + "]");
                 _Functions.Set(f->Name, f.get());
@@ -88,20 +131,20 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
             case BinaryType::If: {
                 FunctionElement& f = open();
                 const std::int32_t end = binary.Int32();
-                f.AddLine(std::make_unique<Line::IfElement>(GetCalculate(binary, false), end));
+                f.AddLine({BinaryType::If, end, GetCalculate(binary, f, false)});
                 break;
             }
             case BinaryType::Else:
             case BinaryType::BlockStart:
-            case BinaryType::BlockEnd: open().AddLine(std::make_unique<Line::LineElement>(code)); break;
+            case BinaryType::BlockEnd: open().AddLine({code, 0, -1}); break;
             case BinaryType::Goto: {
                 FunctionElement& f = open();
-                f.AddLine(std::make_unique<Line::GotoElement>(binary.Int32()));
+                f.AddLine({BinaryType::Goto, binary.Int32(), -1});
                 break;
             }
             case BinaryType::Calculate: {
                 FunctionElement& f = open();
-                f.AddLine(std::make_unique<Line::CalcElement>(GetCalculate(binary, true)));
+                f.AddLine({BinaryType::Calculate, 0, GetCalculate(binary, f, true)});
                 break;
             }
             case BinaryType::EndFunc:
@@ -112,6 +155,12 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
             }
         }
         if (current) CheckTargets(*current);
+        std::size_t names = 0;
+        for (auto& f : _Owned) {
+            f->Seal();
+            names = std::max(names, f->_VarNames.size());
+        }
+        for (auto& inst : _Instances) inst._Vars.Resize(names);
         _ResolveCalls();
     } catch (...) {
         for (auto& f : _Owned) f->Dispose();
@@ -124,30 +173,25 @@ void Scripter::Parse(std::span<const std::uint8_t> bytes) {
 void Scripter::_ResolveCalls() {
     using Value::MethodCallElement;
     for (auto& f : _Owned)
-        for (auto& line : f->_Elements) {
-            if (line->ExecType != BinaryType::Calculate) continue;
-            for (auto& v : static_cast<Line::CalcElement&>(*line).Data->Values) {
-                if (v->Type != BinaryType::ClassMethod) continue;
-                auto& m = static_cast<MethodCallElement&>(*v);
-                if (FunctionElement* const* target = _Functions.Find(m.MethodName)) {
-                    m._Target = MethodCallElement::Target::Function;
-                    m._Func = *target;
-                } else if (m.MethodName == "sleep") {
-                    m._Target = MethodCallElement::Target::Sleep;
-                } else if (m.MethodName == "globalVar") {
-                    m._Target = MethodCallElement::Target::GlobalVar;
-                } else {
-                    m._Target = MethodCallElement::Target::Host;
-                }
+        for (auto& m : f->_CallSites) {
+            if (FunctionElement* const* target = _Functions.Find(m.MethodName)) {
+                m._Target = MethodCallElement::Target::Function;
+                m._Func = *target;
+            } else if (m.MethodName == "sleep") {
+                m._Target = MethodCallElement::Target::Sleep;
+            } else if (m.MethodName == "globalVar") {
+                m._Target = MethodCallElement::Target::GlobalVar;
+            } else {
+                m._Target = MethodCallElement::Target::Host;
             }
         }
 }
 
-void Scripter::_CallSite(Value::MethodCallElement& site, VarMap& vars) {
+void Scripter::_CallSite(Value::MethodCallElement& site, const VarMap& vars) {
     std::span<const Object> args = site.GetArgs(vars);
     if (_IsPause || _Disposed) return;
     switch (site._Target) {
-    case Value::MethodCallElement::Target::Function: _StartCall(site.MethodName, site._Func, &args); return;
+    case Value::MethodCallElement::Target::Function: _StartCall(site._Func, &args); return;
     case Value::MethodCallElement::Target::Host:
         if (_CallBackTarget) _CallBackTarget->Call(site.MethodName, args);
         return;
@@ -158,7 +202,7 @@ void Scripter::_CallSite(Value::MethodCallElement& site, VarMap& vars) {
 ExecInstance* Scripter::_Take() {
     if (_PoolCount == 0) throw GameException("script call pool empty");
     ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];
-    _PoolHead = (_PoolHead + 1) % POOL_SIZE;
+    if (++_PoolHead == POOL_SIZE) _PoolHead = 0;
     --_PoolCount;
     inst->_InPool = false;
     return inst;
@@ -166,15 +210,17 @@ ExecInstance* Scripter::_Take() {
 
 void Scripter::_exec_Complete(ExecInstance* call) {
     if (call->_InPool || _PoolCount >= POOL_SIZE) return;
-    _ExecQueue[static_cast<std::size_t>((_PoolHead + _PoolCount) % POOL_SIZE)] = call;
+    int tail = _PoolHead + _PoolCount;
+    if (tail >= POOL_SIZE) tail -= POOL_SIZE;
+    _ExecQueue[static_cast<std::size_t>(tail)] = call;
     ++_PoolCount;
     call->_InPool = true;
 }
 
-void Scripter::_StartCall(const std::string& name, FunctionElement* func, const std::span<const Object>* args) {
+void Scripter::_StartCall(FunctionElement* func, const std::span<const Object>* args) {
     ExecInstance* inst = _Take();
     try {
-        inst->Init(name, func, _CurrentExec, args);
+        inst->Init(func, _CurrentExec, args);
     } catch (...) {
         _exec_Complete(inst);
         throw;
@@ -208,10 +254,10 @@ void Scripter::_Call(const std::string& name, const std::span<const Object>* arg
     if (_IsPause || _Disposed) return;
     if (FunctionElement* const* f = _Functions.Find(name)) {
         if (_ExecCount > 0) {
-            _StartCall(name, *f, args);  // the run in progress goes on with it
+            _StartCall(*f, args);  // the run in progress goes on with it
             return;
         }
-        _StartCall(name, *f, args);
+        _StartCall(*f, args);
         _Exec();
         return;
     }
@@ -268,15 +314,14 @@ void Scripter::Pause(float time) {
 }
 
 bool Scripter::_EndCall(ExecInstance* call) {
-    Object result = call->GetReturnVal();
     ExecInstance* parent = call->ParentFunc;
     call->ParentFunc = nullptr;
+    if (parent) parent->SetReturnValue(call->GetReturnVal());
     _exec_Complete(call);
     if (!parent) {
         _CurrentExec = nullptr;
         return false;
     }
-    parent->SetReturnValue(result);
     parent->BackLineIndex();
     _CurrentExec = parent;
     return true;
@@ -285,7 +330,7 @@ bool Scripter::_EndCall(ExecInstance* call) {
 void Scripter::_FailRun(const char* message) {
     std::string where;
     if (_CurrentExec)
-        where = " [function " + _CurrentExec->Name + " line:" + std::to_string(_CurrentExec->_LastIndex - 1) + "]";
+        where = " [function " + _CurrentExec->Name() + " line:" + std::to_string(_CurrentExec->_LastIndex - 1) + "]";
     // Leave the interpreter usable: every call back in the pool, nothing running or waiting.
     for (ExecInstance* c = _CurrentExec; c;) {
         ExecInstance* parent = c->ParentFunc;
@@ -315,7 +360,7 @@ void Scripter::_Exec() {
             }
             if (_CurrentExec != cur) continue;  // a script function started; it runs next
             if (_ReturnValue.IsExist) {          // answered while the call was made
-                cur->SetReturnValue(_ReturnValue.PullOut());
+                cur->TakeAnswer(_ReturnValue);
                 continue;
             }
             break;  // sleeping, or waiting for a later answer

@@ -46,7 +46,8 @@ public:
     void Pause(float time);
     void Dispose();
 
-    static std::unique_ptr<CalculateData> GetCalculate(ByteReader& binary, bool allowCalls);
+    // Reads one calculation into the function's arrays; returns its place in f's calculations.
+    static std::int32_t GetCalculate(ByteReader& binary, FunctionElement& f, bool allowCalls);
 
     bool IsPause() const { return _IsPause; }
     const ExecInstance* CurrentExec() const { return _CurrentExec; }
@@ -59,14 +60,33 @@ public:
 
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
-    void _CallSite(Value::MethodCallElement& site, VarMap& vars);
+    void _CallSite(Value::MethodCallElement& site, const VarMap& vars);
+    // After a call made by cur's line: when cur is still current and the answer came at once,
+    // hands it over and says so (the run loop would do the same and run cur on).
+    // After a call made by cur's line: a call of a function that makes no calls itself, which
+    // the run loop would start, run to its end and return from at once. Runs it the same way
+    // from cur's line loop and says whether it did.
+    bool _RunLeafCall(ExecInstance* cur, std::int64_t& steps) {
+        ExecInstance* callee = _CurrentExec;
+        if (callee == cur || !callee || callee->ParentFunc != cur || !callee->Func->_IsLeaf) return false;
+        callee->RunLines(*this, steps, MaxSteps);  // cannot wait: it makes no calls
+        _EndCall(callee);
+        return true;
+    }
+    // Ends a call that returned or ran off its end; false when it was the outermost.
+    bool _EndCall(ExecInstance* call);
+    bool _TakeAnswerAtOnce(ExecInstance* cur) {
+        if (_CurrentExec != cur || !_ReturnValue.IsExist) return false;
+        cur->TakeAnswer(_ReturnValue);
+        return true;
+    }
 
 private:
     void _ResolveCalls();
     void _Call(const std::string& name, const std::span<const Object>* args);
-    void _StartCall(const std::string& name, FunctionElement* func, const std::span<const Object>* args);
+    void _StartCall(FunctionElement* func, const std::span<const Object>* args);
+    static void _ReadValue(Value::ValueElement& v, ByteReader& binary, FunctionElement& f, bool allowCalls);
     void _Exec();
-    bool _EndCall(ExecInstance* call);
     [[noreturn]] void _FailRun(const char* message);
     ExecInstance* _Take();
     void _exec_Complete(ExecInstance* call);

@@ -1,12 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "framework/StaticHash.h"
-#include "script/IScriptCallBacker.h"
 #include "script/Object.h"
 
 namespace Lib::Script {
@@ -15,79 +12,100 @@ class ByteReader;
 namespace Lib::Script::Exec {
 class CalculateData;
 class FunctionElement;
-using VarMap = Collections::StaticHash<std::string, Object>;
-}  // namespace Lib::Script::Exec
 
-namespace Lib::Script::Exec::Value {
-
-// One operand of a calculation: a constant, or (subclasses) a variable or a call.
-class ValueElement {
+// The variables of one call: one slot per name its function uses, numbered at load, so a
+// read is an index and never a name compare. At most LIMIT names may be set in one call.
+class VarMap {
 public:
-    ValueElement(std::uint8_t type, Object value) : Type(type), _Value(std::move(value)) {}
-    virtual ~ValueElement() = default;
-    ValueElement(const ValueElement&) = delete;
-    ValueElement& operator=(const ValueElement&) = delete;
+    static constexpr int LIMIT = 20;
 
-    std::uint8_t Type;
-    Object _Value;  // the constant; for variables and calls their name
-
-    virtual const Object& GetValue(VarMap& vars);
-    virtual void Dispose() { _Value.Reset(); }
-
-    // Reads one value of the given tag. A call is refused where no answer can reach it.
-    static std::unique_ptr<ValueElement> Create(std::uint8_t type, ByteReader& binary, bool allowCalls);
-};
-
-class VarElement : public ValueElement {
-public:
-    explicit VarElement(std::string name) : ValueElement(54, Object(name)), VarName(std::move(name)) {}
-    std::string VarName;
-
-    // The variable's value, or the text "undefined" when it holds none.
-    const Object& GetValue(VarMap& vars) override;
-    // Slot of the variable in the map, or -1. The slot found last is remembered for as long as
-    // the map keeps its keys where they are, so a loop does not compare names again.
-    int Slot(VarMap& vars) {
-        if (&vars == _CacheMap && vars.Epoch() == _CacheEpoch) return _Hint;
-        int i = vars.IndexOf(VarName, _Hint);
-        if (i >= 0) {
-            _Hint = i;
-            _CacheMap = &vars;
-            _CacheEpoch = vars.Epoch();
-        }
-        return i;
+    // Sized at load for the function with the most names; running never allocates.
+    void Resize(std::size_t names) {
+        _Values.resize(names);
+        _Used.resize(names);
     }
-    const Object& Get(VarMap& vars) {
-        int i = Slot(vars);
-        if (i < 0) return Undefined();
-        const Object& v = vars.ValueAt(i);
+    // No name set, for a call of a function with `names` names.
+    void Begin(std::size_t names) {
+        for (std::size_t i = 0; i < names; ++i) {
+            _Values[i].Reset();  // keeps a text buffer for later reuse
+            _Used[i] = 0;
+        }
+        _Count = 0;
+    }
+    // The variable's value, or the text "undefined" when it holds none.
+    const Object& Get(int slot) const {
+        const Object& v = _Values[static_cast<std::size_t>(slot)];
         return v.IsNone() ? Undefined() : v;
     }
-    void Dispose() override;
+    void Set(int slot, const Object& value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) _Use(i);
+        _Values[i] = value;
+    }
+    // A parameter right after Begin: at most LIMIT of them, so no check of the count.
+    void SetParam(int slot, const Object& value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) {
+            _Used[i] = 1;
+            ++_Count;
+        }
+        _Values[i] = value;
+    }
+    void SetFloat(int slot, float value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) _Use(i);
+        _Values[i].SetFloat(value);
+    }
+    // The slot as it is: a slot with no value reads as none here, not as "undefined".
+    const Object& Raw(int slot) const { return _Values[static_cast<std::size_t>(slot)]; }
+    int Count() const { return _Count; }
+    void Dispose() {
+        _Values.clear();
+        _Values.shrink_to_fit();
+        _Used.clear();
+        _Used.shrink_to_fit();
+        _Count = 0;
+    }
 
     static const Object& Undefined();
 
 private:
-    int _Hint = 0;  // where the name was found last
-    const VarMap* _CacheMap = nullptr;
-    std::uint64_t _CacheEpoch = 0;
+    void _Use(std::size_t i);
+
+    std::vector<Object> _Values;
+    std::vector<std::uint8_t> _Used;
+    int _Count = 0;
 };
 
-class MethodCallElement : public ValueElement {
+}  // namespace Lib::Script::Exec
+
+namespace Lib::Script::Exec::Value {
+
+// One operand of a calculation, kept by value in its function's operand array. Index is the
+// constant's place in the function's constants, the variable's slot, or the call's place in
+// the function's call sites.
+struct ValueElement {
+    std::uint8_t Type = 0;  // a value tag of BinaryType
+    std::uint8_t Op = 0;    // the operator that joins this operand to the value before it
+    std::int32_t Index = 0;
+    const Object* Const = nullptr;  // the constant itself, set once the function is loaded whole
+};
+
+class MethodCallElement {
 public:
     // What the name reaches, settled once the function table is loaded.
     enum class Target : std::uint8_t { Host, Function, Sleep, GlobalVar };
 
-    explicit MethodCallElement(std::string name);
+    explicit MethodCallElement(std::string name) : MethodName(std::move(name)) {}
     Target _Target = Target::Host;
     FunctionElement* _Func = nullptr;  // the script function, for Target::Function
-    ~MethodCallElement() override;
     std::string MethodName;
-    std::vector<std::unique_ptr<CalculateData>> ArgDatas;
+    std::int32_t ArgFirst = 0;  // the argument calculations, in the function's calculations
+    std::int32_t ArgCount = 0;
+    const CalculateData* _ArgCalcs = nullptr;  // set once the function is loaded whole
     std::vector<Object> _Args;  // the call site's argument array, refilled by every call
 
-    std::span<const Object> GetArgs(VarMap& vars);
-    void Dispose() override;
+    std::span<const Object> GetArgs(const VarMap& vars);
 };
 
 }  // namespace Lib::Script::Exec::Value

@@ -3,6 +3,7 @@
 #include "stage/BarrierObject.h"
 #include "stage/Effect.h"
 #include "stage/GameItem.h"
+#include "stage/StageController.h"
 #include "stage/ThrowObject.h"
 #include "stage/TrapObject.h"
 #include "stage/fighters/AIChr.h"
@@ -16,6 +17,7 @@ void InstallStageServices() {
     Chraracter::AIChr::RegisterServices();
     TrapObject::RegisterServices();
     GameItem::RegisterServices();
+    StageController::InstallServices();
 }
 
 }  // namespace Core::Stage

@@ -9,7 +9,8 @@
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/LoadBehaviourScript.h"
-#include "scenes/PlaceholderTitle.h"
+#include "framework/gui/GUIController.h"
+#include "scenes/TitleBehaviourScript.h"
 #include "scenes/SceneList.h"
 #include "script/ScriptEvent.h"
 #include "support/TestFixture.h"
@@ -68,13 +69,13 @@ TEST_F(StartUpTest, TheTitleStartsThroughTheLoader) {
     ASSERT_NE(Engine::SceneObject::Find("loader"), nullptr);
     auto* titleObj = Engine::SceneObject::Find("TitleBehaviourScript");
     ASSERT_NE(titleObj, nullptr);
-    auto* title = titleObj->GetComponent<PlaceholderTitle>();
+    auto* title = titleObj->GetComponent<TitleBehaviourScript>();
     EXPECT_FALSE(title->Enabled());
     RunSeconds(2);
-    EXPECT_TRUE(title->Loaded);
+    EXPECT_NE(title->TitleUI(), nullptr);
     EXPECT_TRUE(title->Enabled());
     EXPECT_EQ(Engine::SceneObject::Find("loader"), nullptr);
-    EXPECT_FALSE(title->ShownMessage);
+    EXPECT_FALSE(Core::GameVar::GUICon->IsMsgboxShow());
 }
 
 TEST_F(StartUpTest, TheTitleShowsWhyTheLoaderCameBack) {
@@ -83,7 +84,6 @@ TEST_F(StartUpTest, TheTitleShowsWhyTheLoaderCameBack) {
     Frames(2);
     ChangeSceneBehaviourScript::_TitleMessage = "no save";
     RunSeconds(2);
-    auto* title = Engine::SceneObject::Find("TitleBehaviourScript")->GetComponent<PlaceholderTitle>();
-    EXPECT_EQ(title->ShownMessage, "no save");
+    EXPECT_TRUE(Core::GameVar::GUICon->IsMsgboxShow());
     EXPECT_FALSE(ChangeSceneBehaviourScript::TakeTitleMessage());
 }

@@ -373,3 +373,41 @@ TEST(Scripter, RemembersNoVariableSlotAcrossCalls) {
     for (auto& o : l.host.Outs()) outs.push_back(Text(o));
     EXPECT_EQ(outs, (std::vector<std::string>{"1", "2", "4", "3", "1", "2", "0", "1", "2"}));
 }
+
+TEST(Scripter, StopsAtTheStepLimitOnTheSameLineHoweverTheLinesAreRun) {
+    // Block marks, else and jumps are passed several at a time, calls of functions without
+    // calls run in their caller's loop: the limit still stops a run at exactly its step.
+    Loaded l(
+        "function spin(){ while(true){ } }"
+        "function spin2(){ i=0; while(true){ i+=1; if(i>3){ } else { } } }"
+        "function add(a,b){ return a+b; } function last(){ y=5; }"
+        "function usesLast(){ a=last(); b=add(1,2)+add(3,4); out(a, b); }");
+    struct Case {
+        const char* func;
+        std::int64_t maxSteps;
+        const char* error;
+    } cases[] = {
+        {"spin", 7, "script run over 7 steps [function spin line:2]"},
+        {"spin", 8, "script run over 8 steps [function spin line:3]"},
+        {"spin", 9, "script run over 9 steps [function spin line:0]"},
+        {"spin", 10, "script run over 10 steps [function spin line:1]"},
+        {"spin", 23, "script run over 23 steps [function spin line:2]"},
+        {"spin2", 7, "script run over 7 steps [function spin2 line:7]"},
+        {"spin2", 13, "script run over 13 steps [function spin2 line:1]"},
+        {"spin2", 17, "script run over 17 steps [function spin2 line:6]"},
+        {"spin2", 23, "script run over 23 steps [function spin2 line:12]"},
+        {"usesLast", 7, "script run over 7 steps [function add line:-1]"},
+        {"usesLast", 8, "script run over 8 steps [function usesLast line:1]"},
+        {"usesLast", 13, "<no error>"},
+    };
+    for (const auto& c : cases) {
+        l.s.MaxSteps = c.maxSteps;
+        EXPECT_EQ(ExecError(l, c.func), c.error) << c.func << " " << c.maxSteps;
+        EXPECT_EQ(l.s.FreeInstances(), Scripter::POOL_SIZE);
+    }
+    ASSERT_EQ(l.host.Outs().size(), 1u);
+    auto& outArgs = l.host.calls.back().args;
+    ASSERT_EQ(outArgs.size(), 2u);
+    EXPECT_EQ(Text(outArgs[0]), "5");
+    EXPECT_EQ(Text(outArgs[1]), "10");
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "framework/GameVar.h"
+#include "gamedata/DataManager.h"
+#include "script/ScriptEvent.h"
+#include "script/ScriptServices.h"
+#include "script/Scripter.h"
+#include "stage/Parallax.h"
+#include "stage/StageController.h"
+#include "stage/StageServices.h"
+#include "stage/TrapObject.h"
+#include "stage/fighters/FighterFixture.h"
+
+using Core::GameVar;
+using Engine::SceneObject;
+
+namespace {
+
+// The shipped stage s01 played through with its real records, script and enemies.
+class StageContentTest : public FighterTest {
+protected:
+    void SetUp() override {
+        FighterTest::SetUp();
+        Core::ScriptServices::_Reset();
+        Core::ScriptEvent::_ResetStatics();
+        Core::ScriptEvent::InstallSeams();
+        Core::Stage::InstallStageServices();
+        Core::DataManager::StageIndex.emplace(1, 0, 1000);
+        Core::DataManager::LoadPlayerStatus("c001");
+    }
+    void TearDown() override {
+        Core::DataManager::_ShowClearStage = savedShowClear;
+        if (GameVar::Stage) GameVar::Stage->Dispose();
+        GameVar::Stage.reset();
+        Core::ScriptEvent::_ResetStatics();
+        Core::ScriptServices::_Reset();
+        FighterTest::TearDown();
+    }
+    void Build() {
+        const auto record = Core::DataManager::GetStageStatus("s01");
+        player = Chraracter::Chr::Create<Chraracter::Player>(&GameVar::Root->transform(), "player",
+                                                             Core::DataManager::PlayerStatus, record.StartPos);
+        GameVar::Player = player;
+        GameVar::AddChr(player);
+        GameVar::Stage = std::make_shared<Core::Stage::StageController>(GameVar::Root.Get(), record);
+    }
+    int Enemies() const {
+        int n = 0;
+        for (const auto& c : GameVar::Chrs)
+            if (c != player) ++n;
+        return n;
+    }
+    void DefeatAll() {
+        while (Enemies() > 0)
+            for (const auto& c : GameVar::Chrs)
+                if (c != player) {
+                    GameVar::RemoveChr(c);
+                    break;
+                }
+    }
+    std::shared_ptr<Chraracter::Player> player;
+    decltype(Core::DataManager::_ShowClearStage) savedShowClear = Core::DataManager::_ShowClearStage;
+};
+
+TEST_F(StageContentTest, TheFirstStageBuildsFromItsRecord) {
+    Build();
+    auto& stage = *GameVar::Stage;
+    EXPECT_EQ(stage.Status().Key, "s01");
+    ASSERT_TRUE(stage.Model());
+    // one wave in the model, one of the enemy file's two from stage index 1 on
+    EXPECT_EQ(GameVar::StageChrPos.size(), 2u);
+    ASSERT_EQ(GameVar::StageEvents.size(), 1u);
+    EXPECT_EQ(GameVar::StageEvents[0].Key, "goal");
+    auto* trap = SceneObject::Find("trap_object");
+    ASSERT_TRUE(trap);
+    EXPECT_TRUE(TrapObject::Of(*trap));
+    for (const char* layer : {"sky", "hills"})
+        EXPECT_TRUE(stage.Model()->transform().Find(layer)->Object().GetComponent<Parallax>()) << layer;
+    EXPECT_FALSE(stage.Model()->transform().Find("ground")->Object().GetComponent<Parallax>());
+    EXPECT_TRUE(stage.Model()->transform().Find("bush")->Object().GetComponent<Parallax>());
+}
+
+TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
+    Core::DataManager::StageIndex.emplace(2, 0, 1000);
+    Build();
+    auto& stage = *GameVar::Stage;
+    ASSERT_EQ(GameVar::StageChrPos.size(), 3u);
+    bool results = false;
+    Core::DataManager::_ShowClearStage = [&] { results = true; };
+    stage.ScriptEvent()->Script()->Exec("enter");
+    RunSeconds(2);
+    EXPECT_EQ(Enemies(), 2) << "the model's wave";
+
+    // the flag stays shut while enemies are left
+    const auto goal = GameVar::StageEvents[0].Rect.Center();
+    player->localPosition = {goal.x, goal.y, -goal.y};
+    stage.Update();
+    EXPECT_EQ(GameVar::StageEvents.size(), 1u);
+    player->localPosition = {-0.1f, 0.04f, -0.04f};
+    stage.Update();
+
+    DefeatAll();
+    RunSeconds(2);
+    EXPECT_EQ(Enemies(), 2) << "the file's first wave";
+    DefeatAll();
+    RunSeconds(2);
+    EXPECT_EQ(Enemies(), 3) << "the wave from stage index 2 on";
+    DefeatAll();
+    RunSeconds(1);
+
+    player->localPosition = {goal.x, goal.y, -goal.y};
+    stage.Update();
+    EXPECT_TRUE(GameVar::StageEvents.empty()) << "the flag fires once";
+    EXPECT_EQ(Core::DataManager::CurrentStageOnMap, std::optional<std::string>("s01"));
+    EXPECT_TRUE(results);
+}
+
+}  // namespace
