@@ -100,7 +100,9 @@ void TutorialBase::_SetBand(size_t shownLength) {
     auto& mesh = _BackRenderer->MutableMesh();
     mesh.Vertices = {{0.01f, -0.0175f, 0}, {b, -0.0175f, 0}, {b, 0.0175f, 0}, {0.01f, 0.0175f, 0}};
     if (mesh.UV.size() != 4) mesh.UV = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    if (!mesh.Colors.empty()) mesh.Colors.resize(4, mesh.Colors.front());
+    // Black vertices: the material's tint (white, half transparent) then only sets how see-through
+    // the band is, whatever colour the shared mask model carries.
+    mesh.Colors.assign(4, Engine::Color{0, 0, 0, 1});
     mesh.Triangles = {3, 2, 0, 2, 1, 0};
 }
 

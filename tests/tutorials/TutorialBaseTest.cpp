@@ -145,6 +145,10 @@ TEST_F(CaptionTest, BandGrowsWithTheWholeTextWhileTheTextStopsAt25) {
     EXPECT_FLOAT_EQ(mesh.Vertices[2].y, 0.0175f);
     EXPECT_FLOAT_EQ(mesh.Vertices[1].y, -0.0175f);
     EXPECT_EQ(mesh.Triangles, (std::vector<int>{3, 2, 0, 2, 1, 0}));
+    // A dark band, half transparent, under the white text.
+    const Engine::Color tint = Band()->GetMaterial().GetColor();
+    EXPECT_FLOAT_EQ(tint.a, 0.5f);
+    for (const auto& c : mesh.Colors) EXPECT_FLOAT_EQ(c.r * tint.r + c.g * tint.g + c.b * tint.b, 0);
 
     tut->_SetText(t25 + "zzzzz");  // 30 characters
     Frames(FramesFor(0.2f));
@@ -191,7 +195,10 @@ TEST_F(CaptionTest, SecondTutorialFailsOnTheDuplicateKey) {
     tut->_SetText("still");
     Frames(FramesFor(0.2f));
     EXPECT_EQ(tut->ShownText(), "still");
-    (void)other;
+    // Its teardown leaves the first one's caption alone.
+    Engine::SceneObject::Destroy(&other->Object());
+    Frames(1);
+    EXPECT_TRUE(Has(TutorialBase::TEXT_KEY));
 }
 
 // ---- pointer polling
