@@ -34,9 +34,6 @@ void TutorialBase::Start() {
     auto& gui = *Core::GameVar::GUICon;
     const Vector3 p = GuiPointOfScreen(0.05f * static_cast<float>(Engine::Screen::Width()),
                                        0.1f * static_cast<float>(Engine::Screen::Height()));
-    // Throws on a second tutorial in the same scene: the key is unique.
-    _Text = gui.AddText(TEXT_KEY, TEXT_LIMIT, -1, {p.x, p.y}, TEXT_DEPTH, 1, Engine::Color{1, 1, 1, 1}, false,
-                        "font1");
 
     auto* band = Engine::ModelTemplate::Instantiate("eff/black_mask");
     if (!band) band = Engine::SceneObject::Create("black_mask");
@@ -49,6 +46,11 @@ void TutorialBase::Start() {
     r->SetEnabled(false);
     _TextBack = band;
     _BackRenderer = r;
+
+    // Made after the band, so that the text draws over it at the same depth. Throws on a second
+    // tutorial in the same scene: the key is unique.
+    _Text = gui.AddText(TEXT_KEY, TEXT_LIMIT, -1, {p.x, p.y}, TEXT_DEPTH, 1, Engine::Color{1, 1, 1, 1}, false,
+                        "font1");
 }
 
 void TutorialBase::_SetText(std::string_view text, float offsetX) {
