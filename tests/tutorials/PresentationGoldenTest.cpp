@@ -1,8 +1,13 @@
 #include <memory>
 
+#include "engine/content/Resources.h"
 #include "engine/render/SoftwareSurface.h"
 #include "support/Golden.h"
+#include <limits>
+
+#include "gamedata/DataManager.h"
 #include "tutorials/AnimLib.h"
+#include "tutorials/ShowStageNum.h"
 #include "tutorials/TutorialBase.h"
 #include "tutorials/TutorialFixture.h"
 
@@ -36,6 +41,21 @@ TEST_F(PresentationGoldenTest, CaptionOverItsBandAndTheGoOnArrow) {
     RunSeconds(1);
     ASSERT_EQ(tut->ShownText(), "Swipe to move!");
     ExpectGolden(*surface, "tutorials_caption");
+}
+
+TEST_F(PresentationGoldenTest, NewSkillIconAndGlow) {
+    auto* host = Engine::SceneObject::Create("host")->AddComponent<SceneComponent>();
+    Animations::AnimLib::ShowGetSkill(host, nullptr, "fire_meteor", {}, 0);
+    RunSeconds(2);
+    ExpectGolden(*surface, "tutorials_get_skill");
+}
+
+TEST_F(PresentationGoldenTest, StageBannerInPlace) {
+    Core::DataManager::StageIndex.emplace(12, 1, std::numeric_limits<int>::max());
+    Engine::SceneObject::Create("ShowStageNum")->AddComponent<ShowStageNum>();
+    RunSeconds(0.9f);
+    ExpectGolden(*surface, "tutorials_stage_banner");
+    Core::DataManager::StageIndex.reset();
 }
 
 }  // namespace

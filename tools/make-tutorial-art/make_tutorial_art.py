@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the presentation art made here (no outside art): the go-on arrow, the skill glow, the
-"STAGE" word of the stage banner and its flash clip, and the animated ending scene. Deterministic: re-running rewrites identical
+"STAGE" word of the stage banner and its flash clip, the animated ending scene and the icons of
+the special skills that reward events grant. Deterministic: re-running rewrites identical
 files. Run from anywhere: paths are taken from this file's place."""
 import math
 import os
@@ -126,7 +127,7 @@ def main():
                                         0.03, 0.019, "tex/gui/go_next"))
     write_png("tex/gui/get_eff.png", 64, 64, glow(64))
     write("gui/get_eff.model", gui_quad("get_eff", "The glow of a new skill; its scale sets its size.",
-                                        0.5, 0.5, "tex/gui/get_eff"))
+                                        0.25, 0.25, "tex/gui/get_eff"))
     rows, w, h = word("STAGE", 4)
     write_png("tex/gui/stage_txt.png", w, h, rows)
     write("gui/stage_txt.model", gui_quad("stage_txt", "The word of the stage-number banner.",
@@ -141,6 +142,48 @@ def main():
 </clip>
 """)
     ending()
+    skill_icons()
+
+
+# The special skills granted by the reward events, by fighter, with the fighter's colour.
+SKILLS = {
+    (230, 90, 40): ["fire_ground", "fire_dash", "fire_meteor"],
+    (150, 110, 200): ["sisyo_hundred_crack", "sisyo_shadow_clone1", "sisyo_shadow_clone2"],
+    (120, 150, 170): ["robot_missile", "robot_beam", "wand_of_god"],
+    (210, 50, 60): ["apple_throw", "apple_strew", "apple_fall"],
+    (240, 210, 60): ["thunder_shot", "thunder_charge", "thunder_wave"],
+    (60, 140, 230): ["water_shot", "water_barrier", "water_homing"],
+    (90, 200, 120): ["tornado_shot", "tornado_upper", "tornado_wave"],
+    (200, 200, 200): ["c027p_sp1", "c028p", "c029p_sp1"],
+}
+
+
+def skill_icon(n, colour, rank):
+    """A framed tile in the fighter's colour with one to three light bars for the skill's rank."""
+    rows = []
+    for y in range(n):
+        row = []
+        for x in range(n):
+            edge = min(x, y, n - 1 - x, n - 1 - y)
+            if edge < 2:
+                row.append((30, 25, 20, 255))
+                continue
+            k = 0.6 + 0.4 * (1 - y / n)
+            c = tuple(int(v * k) for v in colour) + (255,)
+            bar = -1
+            for b in range(rank + 1):
+                top = n // 2 - (rank + 1) * 4 + b * 8
+                if top <= y < top + 5 and n // 4 <= x < n - n // 4:
+                    bar = b
+            row.append((255, 250, 235, 255) if bar >= 0 else c)
+        rows.append(row)
+    return rows
+
+
+def skill_icons():
+    for colour, keys in SKILLS.items():
+        for rank, key in enumerate(keys):
+            write_png(f"tex/skill/icon/{key}.png", 32, 32, skill_icon(32, colour, rank))
 
 
 def sky(w, h):
