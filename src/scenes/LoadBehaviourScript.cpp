@@ -11,6 +11,7 @@
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/worldmap/MapController.h"
 #include "script/ScriptEvent.h"
+#include "tutorials/TutorialServices.h"
 
 void LoadBehaviourScript::Start() { Engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE); }
 
@@ -28,5 +29,6 @@ void LoadBehaviourScript::Update() {
     X2D::XGUI::GUIController::InstallSceneSeams();
     Core::ScriptEvent::InstallSeams();
     Core::Map::MapController::InstallSeams();
+    Tutorials::TutorialServices::Install();
     ChangeSceneBehaviourScript::LoadLevel("title", nullptr);
 }
