@@ -13,6 +13,7 @@
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/GUIController.h"
+#include "stage/GameBehaviourScript.h"
 #include "stage/fighters/Player.h"
 
 using Engine::Vector2;
@@ -22,8 +23,14 @@ using X2D::XGUI::GUISprite;
 
 namespace Animations {
 
-decltype(AnimLib::_RefreshSkillButton) AnimLib::_RefreshSkillButton;
-decltype(AnimLib::_RecoveryCoolTime) AnimLib::_RecoveryCoolTime;
+// The stage scene's own operations; tests stand in their own.
+decltype(AnimLib::_RefreshSkillButton) AnimLib::_RefreshSkillButton =
+    [](Engine::Component& game, const std::optional<std::string>& skill_key, const std::optional<std::string>& clip) {
+        if (auto* stage = dynamic_cast<GameBehaviourScript*>(&game)) stage->RefreshSkillButton(skill_key, clip);
+    };
+decltype(AnimLib::_RecoveryCoolTime) AnimLib::_RecoveryCoolTime = [](Engine::Component& game) {
+    if (auto* stage = dynamic_cast<GameBehaviourScript*>(&game)) stage->RecoveryCoolTime();
+};
 
 namespace {
 

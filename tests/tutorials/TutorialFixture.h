@@ -45,8 +45,11 @@ protected:
         Core::GameVar::_ResetStatics();
         X2D::XGUI::DScreen::_Reset();
         X2D::XGUI::GUIStyles::_Reset();
-        Animations::AnimLib::_RefreshSkillButton = nullptr;
-        Animations::AnimLib::_RecoveryCoolTime = nullptr;
+        // back to the stage scene's own operations
+        static const auto refresh = Animations::AnimLib::_RefreshSkillButton;
+        static const auto recovery = Animations::AnimLib::_RecoveryCoolTime;
+        Animations::AnimLib::_RefreshSkillButton = refresh;
+        Animations::AnimLib::_RecoveryCoolTime = recovery;
     }
     static X2D::XGUI::GUIController& Gui() { return *Core::GameVar::GUICon; }
     static float W() { return static_cast<float>(Engine::Screen::Width()); }
