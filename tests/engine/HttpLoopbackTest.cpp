@@ -1,133 +1,27 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <thread>
 
 #include "engine/http/Http.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-// A tiny HTTP/1.1 server on 127.0.0.1 with a few fixed paths, one thread per connection:
+// The test server's fixed paths:
 //   /hello    200 "hello, world"
 //   /missing  404 "not here"
 //   /echo     200 with the request's Content-Type and body
 //   /stall    reads the request and never answers (until the client goes away)
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 16) != 0) return;
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { _Accept(); });
-    }
-    ~LoopbackServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        std::lock_guard lock(mutex_);
-        for (auto& t : handlers_) t.join();
-        ::close(listen_);
-    }
-    bool Ok() const { return port_ != 0; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-    int StalledClosedByClient() const { return stalledClosed_; }
-    int Connections() const { return connections_; }
-
-private:
-    void _Accept() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            ++connections_;
-            std::lock_guard lock(mutex_);
-            handlers_.emplace_back([this, fd] { _Serve(fd); });
-        }
-    }
-
-    // Reads with a short poll so the server can stop; "" on EOF or stop.
-    bool _Read(int fd, std::string& into) {
-        while (!stop_) {
-            pollfd p{fd, POLLIN, 0};
-            int n = ::poll(&p, 1, 20);
-            if (n == 0) continue;
-            char buf[4096];
-            ssize_t got = ::read(fd, buf, sizeof buf);
-            if (got <= 0) return false;
-            into.append(buf, size_t(got));
-            return true;
-        }
-        return false;
-    }
-
-    static std::string Header(const std::string& head, const std::string& name) {
-        auto at = head.find("\r\n" + name + ": ");
-        if (at == std::string::npos) return {};
-        at += name.size() + 4;
-        return head.substr(at, head.find("\r\n", at) - at);
-    }
-
-    void _Serve(int fd) {
-        std::string req;
-        size_t end;
-        while ((end = req.find("\r\n\r\n")) == std::string::npos)
-            if (!_Read(fd, req)) return (void)::close(fd);
-        std::string head = req.substr(0, end + 2);
-        size_t want = size_t(std::atoi(Header(head, "Content-Length").c_str()));
-        while (req.size() < end + 4 + want)
-            if (!_Read(fd, req)) return (void)::close(fd);
-        std::string body = req.substr(end + 4, want);
-        std::string path = head.substr(head.find(' ') + 1);
-        path = path.substr(0, path.find(' '));
-
-        auto answer = [&](const char* status, const std::string& text) {
-            std::string out = std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(text.size()) +
-                              "\r\nConnection: close\r\n\r\n" + text;
-            (void)::write(fd, out.data(), out.size());
-        };
-        if (path == "/hello") {
-            answer("200 OK", "hello, world");
-        } else if (path == "/missing") {
-            answer("404 Not Found", "not here");
-        } else if (path == "/echo") {
-            answer("200 OK", Header(head, "Content-Type") + "|" + body);
-        } else if (path == "/stall") {
-            std::string more;
-            while (_Read(fd, more)) {
-            }
-            if (!stop_) ++stalledClosed_;
-        } else {
-            answer("500 Internal Server Error", "");
-        }
-        ::close(fd);
-    }
-
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> stalledClosed_{0};
-    std::atomic<int> connections_{0};
-    std::thread acceptor_;
-    std::mutex mutex_;
-    std::vector<std::thread> handlers_;
-};
+LoopbackHttpServer::Response Answer(const LoopbackHttpServer::Request& r) {
+    if (r.path == "/hello") return {"200 OK", "hello, world"};
+    if (r.path == "/missing") return {"404 Not Found", "not here"};
+    if (r.path == "/echo") return {"200 OK", r.Header("Content-Type") + "|" + r.body};
+    if (r.path == "/stall") return {"", "", true};
+    return {"500 Internal Server Error", ""};
+}
 
 class HttpLoopbackTest : public TessTest {
 protected:
@@ -155,7 +49,7 @@ protected:
         return true;
     }
 
-    LoopbackServer server;
+    LoopbackHttpServer server{Answer};
 };
 
 TEST_F(HttpLoopbackTest, RealTransportIsInUse) { EXPECT_EQ(Http::Fake(), nullptr); }

@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "engine/content/Resources.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/notice/NotificationDisplay.h"
 #include "NoticeFixture.h"
+#include "support/LoopbackHttpServer.h"
 
 using namespace Core::Notification;
 
@@ -25,26 +18,8 @@ namespace {
 // The share service answers the token's echo by the rule in docs/share-service.md.
 class NoticeServer {
 public:
-    NoticeServer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listen_, 16) != 0) return;
-        socklen_t len = sizeof addr;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { _Accept(); });
-    }
-    ~NoticeServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        std::lock_guard lock(mutex_);
-        for (auto& t : handlers_) t.join();
-        ::close(listen_);
-    }
-    bool Ok() const { return port_ != 0; }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool Ok() const { return server_.Ok(); }
+    std::string Base() const { return server_.Base(); }
     void Serve(const std::string& path, std::string body) {
         std::lock_guard lock(mutex_);
         files_[path] = std::move(body);
@@ -55,74 +30,26 @@ public:
     }
 
 private:
-    void _Accept() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            std::lock_guard lock(mutex_);
-            handlers_.emplace_back([this, fd] { _Handle(fd); });
-        }
-    }
-    bool _Read(int fd, std::string& into) {
-        while (!stop_) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) == 0) continue;
-            char buf[4096];
-            ssize_t got = ::read(fd, buf, sizeof buf);
-            if (got <= 0) return false;
-            into.append(buf, size_t(got));
-            return true;
-        }
-        return false;
-    }
     static std::string Field(const std::string& form, const std::string& name) {
         size_t at = ("&" + form).find("&" + name + "=");
         if (at == std::string::npos) return {};
         at += name.size() + 1;
         return form.substr(at, form.find('&', at) - at);
     }
-    void _Handle(int fd) {
-        std::string req;
-        size_t end;
-        while ((end = req.find("\r\n\r\n")) == std::string::npos)
-            if (!_Read(fd, req)) return (void)::close(fd);
-        std::string head = req.substr(0, end + 2);
-        size_t want = 0;
-        if (auto at = head.find("Content-Length: "); at != std::string::npos) want = size_t(std::atoi(head.c_str() + at + 16));
-        while (req.size() < end + 4 + want)
-            if (!_Read(fd, req)) return (void)::close(fd);
-        std::string body = req.substr(end + 4, want);
-        std::string path = head.substr(head.find(' ') + 1);
-        path = path.substr(0, path.find(' '));
-
-        std::string status = "200 OK", text;
-        if (path == "/lanterndeep/flags/") {
-            std::lock_guard lock(mutex_);
-            lastPost_ = body;
-            text = "<cipher>" + NotificationDisplay::Cipher(Field(body, "cipher")) + "</cipher><result>true</result>";
-        } else {
-            std::lock_guard lock(mutex_);
-            if (auto it = files_.find(path); it != files_.end())
-                text = it->second;
-            else
-                status = "404 Not Found";
+    LoopbackHttpServer::Response _Answer(const LoopbackHttpServer::Request& r) {
+        std::lock_guard lock(mutex_);
+        if (r.path == "/lanterndeep/flags/") {
+            lastPost_ = r.body;
+            return {"200 OK", "<cipher>" + NotificationDisplay::Cipher(Field(r.body, "cipher")) + "</cipher><result>true</result>"};
         }
-        std::string out = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(text.size()) +
-                          "\r\nConnection: close\r\n\r\n" + text;
-        (void)::write(fd, out.data(), out.size());
-        ::close(fd);
+        if (auto it = files_.find(r.path); it != files_.end()) return {"200 OK", it->second};
+        return {"404 Not Found", ""};
     }
 
-    int listen_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread acceptor_;
     std::mutex mutex_;
-    std::vector<std::thread> handlers_;
     std::map<std::string, std::string> files_;
     std::string lastPost_;
+    LoopbackHttpServer server_{[this](const LoopbackHttpServer::Request& r) { return _Answer(r); }};
 };
 
 }  // namespace
