@@ -20,6 +20,7 @@ import struct
 import sys
 import wave
 import zlib
+from contentgen import CONTENT
 
 RATE = 22050
 TAU = 2.0 * math.pi
@@ -381,7 +382,7 @@ def main(argv):
         for key in sorted(SOUNDS, key=str.lower):
             print(key)
         return 0
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "sound")
+    root = os.path.join(CONTENT, "sound")
     os.makedirs(root, exist_ok=True)
     wanted = argv or list(SOUNDS)
     for key in wanted:
