@@ -9,7 +9,7 @@ namespace Lib::Script::Exec {
 namespace {
 
 const std::string NO_NAME;
-const Object NO_VALUE;
+const Object NO_VALUE{};
 
 }  // namespace
 
