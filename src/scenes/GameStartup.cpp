@@ -12,6 +12,8 @@
 #include "framework/gui/TextEffect.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
+#include "engine/core/SceneManager.h"
+#include "scenes/LoadBehaviourScript.h"
 #include "scenes/LoaderSeams.h"
 #include "scenes/SceneList.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
@@ -143,6 +145,11 @@ void GameStartup::Install() {
     ShopBehaviour::InstallServices();
     Tutorials::TutorialServices::Install();
     InstallGUIEntries();
+}
+
+void GameStartup::Start() {
+    Install();
+    Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
 }
 
 void GameStartup::Reset() {

@@ -161,7 +161,7 @@ void ClearStageBehaviour::Start() {
     _ExpText = gui.AddText("exp_text", 20, 0, {0, 0}, 2, 0.6f, Color{1, 0.44f, 0.22f, 0}, false, "font2");
     _ExpText->SetText(std::to_string(status.Exp) + " / " + std::to_string(status.NextExp));
     parent(_ExpText, Need(root, "xp"), {-0.0493547f, -0.083903f, 0.05f});
-    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{0, 0, 0, 0}, false, "font2");
+    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{1, 0.85f, 0.2f, 0}, false, "font2");
     _GoldText->SetText(std::to_string(data.Gold.Get()));
     parent(_GoldText, Need(root, "gold_ico"), {-0.05f, -0.003574796f, 0.05f});
     auto* ico = Need(root, "chr_ico");

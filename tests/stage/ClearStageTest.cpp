@@ -4,6 +4,10 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderBackend.h"
+#include "framework/CameraManager.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameSceneFixture.h"
@@ -103,6 +107,36 @@ TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
     for (int i = 0; i < 64 * 4 && !screen->IsEnded(); ++i) Frames(1);
     EXPECT_TRUE(screen->IsEnded());
     EXPECT_EQ(DataManager::PlayerData->PerfectClearStageCount, perfect);
+}
+
+TEST_F(ClearStageTest, TheLeavingButtonEndsOnScreenWhateverItsShape) {
+    const struct {
+        int w, h;
+    } screens[] = {{1136, 640}, {1280, 720}, {1024, 768}, {1560, 720}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+        Open();
+        GameVar::GetExp = 0;
+        GameVar::DmgCount = 3;
+        for (int i = 0; i < 64 * 40 && !screen->IsEnded(); ++i) Frames(1);
+        ASSERT_TRUE(screen->IsEnded());
+        auto* bt = Engine::SceneObject::Find("clear_stage_bt");
+        ASSERT_TRUE(bt);
+        auto* renderer = bt->GetComponentInChildren<Engine::MeshRenderer>();
+        ASSERT_TRUE(renderer);
+        const Engine::Bounds b = renderer->WorldBounds();
+        auto& cam = *GameVar::Camera->GUICam.Get();
+        for (Engine::Vector3 corner : {b.Min(), b.Max()}) {
+            const Engine::Vector3 px = cam.WorldToScreenPoint(corner);
+            EXPECT_GE(px.x, 0);
+            EXPECT_LE(px.x, s.w);
+            EXPECT_GE(px.y, 0);
+            EXPECT_LE(px.y, s.h);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {
