@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/content/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "framework/CameraManager.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChrSelectBehaviourScript.h"
@@ -107,6 +110,33 @@ TEST_F(ChrSelectTest, ChosenFighterComesForwardMirroredOnTheRight) {
     EXPECT_TRUE(c001->GetComponent<Engine::Animation>()->IsPlaying("idle"));
     EXPECT_EQ(Blend(c001), ChrSelectBehaviourScript::DEFAULT_COLOR);
     EXPECT_EQ(s->_SelectChrID, "c012");
+}
+
+TEST_F(ChrSelectTest, AFighterAnswersWhereverItIsDrawn) {
+    auto* s = Open();
+    ASSERT_NE(s, nullptr);
+    auto* main = GameVar::Camera->MainCam.Get();
+    for (const auto& [key, ref] : s->_Chrs) {
+        SCOPED_TRACE(key);
+        std::vector<Engine::MeshRenderer*> renderers;
+        ref.Get()->GetComponentsInChildren(renderers);
+        ASSERT_FALSE(renderers.empty());
+        Engine::Bounds b = renderers.front()->WorldBounds();
+        for (auto* r : renderers) {
+            const Engine::Bounds rb = r->WorldBounds();
+            const Engine::Vector3 lo = b.Min(), hi = b.Max(), rlo = rb.Min(), rhi = rb.Max();
+            b = Engine::Bounds::FromMinMax({std::min(lo.x, rlo.x), std::min(lo.y, rlo.y), std::min(lo.z, rlo.z)},
+                                           {std::max(hi.x, rhi.x), std::max(hi.y, rhi.y), std::max(hi.z, rhi.z)});
+        }
+        // the head, the middle and the feet of the drawn fighter, in screen pixels
+        for (float f : {0.15f, 0.5f, 0.85f}) {
+            const Engine::Vector3 at = b.Min() + (b.Max() - b.Min()) * f;
+            const Engine::Vector3 px = main->WorldToScreenPoint({b.center.x, at.y, b.center.z});
+            ASSERT_TRUE(GameVar::GUICon->MouseDown(px)) << "nothing at height " << f;
+            EXPECT_EQ(GameVar::GUICon->Selected()->Key, key) << "height " << f;
+            GameVar::GUICon->MouseUp(px);
+        }
+    }
 }
 
 TEST_F(ChrSelectTest, ConfirmingEntersTheFirstStageWithItsSteps) {
