@@ -200,9 +200,9 @@ void MapBehaviourScript::_InitHUD() {
     _RefreshGold();
 
     auto* shop = con->AddSprite("shop_bt", "shop_bt", _ScreenPos(0.9f, 0.3f), 0, true);
-    const bool open = DataManager::Vars && DataManager::Vars->Get("hottate_event") == std::optional<std::string>(
-                                                                                         "open_shop");
-    if (!open) {
+    _IsShopOpen = DataManager::Vars && DataManager::Vars->Get("hottate_event") == std::optional<std::string>(
+                                                                                   "open_shop");
+    if (!_IsShopOpen) {
         shop->SetVisible(false);
         shop->SetEnabled(false);
     }
@@ -338,7 +338,8 @@ void MapBehaviourScript::_Input_DragStart(Vector2 pos) {
 void MapBehaviourScript::_Input_Up(Vector2) {}
 
 void MapBehaviourScript::_Controller_ChangeOperator(bool is_active) {
-    for (const char* key : {"go_bt", "shop_bt", "pause_bt"}) _SetEnabled(key, is_active);
+    for (const char* key : {"go_bt", "pause_bt"}) _SetEnabled(key, is_active);
+    _SetEnabled("shop_bt", is_active && _IsShopOpen);  // a shop not open yet stays off
 }
 
 void MapBehaviourScript::_Controller_SelectStage() { _GoStage(); }
@@ -460,7 +461,8 @@ void MapBehaviourScript::_ShowPauseMenu(bool flag) {
 
 void MapBehaviourScript::_Pause(bool flag) {
     const bool e = !flag;
-    for (const char* key : {"go_bt", "shop_bt", "status_bt", "pause_bt"}) _SetEnabled(key, e);
+    for (const char* key : {"go_bt", "status_bt", "pause_bt"}) _SetEnabled(key, e);
+    _SetEnabled("shop_bt", e && _IsShopOpen);  // a shop not open yet stays off
     if (Input) Input->IsDragActive = e;
     if (Controller) Controller->IsActive = e;
 }
@@ -529,6 +531,14 @@ Engine::Routine MapBehaviourScript::_SaveGameRoutine(bool is_lvup, bool is_pause
 }
 
 Engine::Routine MapBehaviourScript::_ExitRoutine() {
+    // The menu offers to save before leaving: a failed save keeps the player on the map.
+    if (!DataManager::SaveGame()) {
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_failed"), Engine::Color{1, 0, 0, 1}, 0.5f, 1);
+        co_await Engine::Wait(1.5f);
+        ToastBehaviour::Hide();
+        _Pause(false);
+        co_return;
+    }
     co_await Engine::Wait(0.5f);
     if (auto* con = GUI())
         Lib::GameObjectUtils::FitScreenGUIGrid(con->AddSprite("clear_stage_mask", "mask_in", {0, 0}, 100, false));

@@ -2,7 +2,10 @@
 #include <memory>
 #include <string>
 
+#include <cerrno>
+
 #include "engine/content/Resources.h"
+#include "engine/platform/Platform.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/http/FakeHttp.h"
@@ -230,21 +233,39 @@ TEST_F(MapScreenTest, PauseMenuAndExitCancelReturnToTheMap) {
     EXPECT_TRUE(GameVar::GUICon->IsMsgboxShow());
     map->TapGUI("exit_bt_cancel");
     EXPECT_TRUE(Gui("go_bt")->IsEnabled);
+    EXPECT_FALSE(Gui("shop_bt")->IsEnabled) << "the shop is not open yet";
     EXPECT_TRUE(map->Input->IsDragActive);
     EXPECT_TRUE(map->Controller->IsActive);
     EXPECT_FALSE(Gui("resume_bt")->IsVisible);
 }
 
-TEST_F(MapScreenTest, ExitOkGoesToTheTitleWithoutSaving) {
+TEST_F(MapScreenTest, ExitOkSavesAndGoesToTheTitle) {
     StartMap();
     map->TapGUI("pause_bt");
     map->TapGUI("exit_bt");
     map->TapGUI("exit_bt_ok");
+    EXPECT_TRUE(std::filesystem::exists(SlotFile()));
     RunSeconds(0.6f);
     EXPECT_TRUE(Has("clear_stage_mask"));
     RunSeconds(2.6f);
     EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("title"));
-    EXPECT_FALSE(std::filesystem::exists(SlotFile()));
+}
+
+TEST_F(MapScreenTest, ExitWhoseSaveFailsStaysOnTheMap) {
+    StartMap();
+    Engine::Platform::SetWriteHook([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    ExpectError("not written");  // the data manager logs the failed writes
+    map->TapGUI("pause_bt");
+    map->TapGUI("exit_bt");
+    map->TapGUI("exit_bt_ok");
+    Engine::Platform::SetWriteHook(nullptr);
+    RunSeconds(4);
+    EXPECT_FALSE(ChangeSceneBehaviourScript::_NextLevel);
+    EXPECT_FALSE(Has("clear_stage_mask"));
+    EXPECT_TRUE(Gui("go_bt")->IsEnabled);
 }
 
 TEST_F(MapScreenTest, NoticeGoldIsPaidAtOnceAndSavedByOk) {
