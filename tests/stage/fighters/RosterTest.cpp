@@ -118,6 +118,15 @@ TEST_F(RosterContent, EveryFighterHasItsLookClipsSkillsIconsAndPortrait) {
             for (const auto& c : skill->MotionList) ExpectEventsResolve(key, mot + dir + c, events);
         }
         for (const char* k : f.sp) EXPECT_TRUE(Engine::Resources::Exists(std::string("tex/skill/icon/") + k)) << k;
+        // a weapon's combo works for whoever wears it
+        for (const auto& path : Engine::Resources::List("data/equip")) {
+            for (const auto& key : Keys(DataManager::GetEquipItem(path.substr(std::string("data/equip/").size()))->Skills)) {
+                auto skill = DataManager::GetSkillElement(key, false);
+                ASSERT_TRUE(skill) << path << ": " << key;
+                const std::string dir = skill->MotionDir.empty() ? "" : skill->MotionDir + "/";
+                for (const auto& c : skill->MotionList) ExpectEventsResolve(path, mot + dir + c, events);
+            }
+        }
         auto def = DataManager::GetSkillElement(*s->Skill.Default, false);
         EXPECT_GE(def->Elements.size(), 3u) << "a default combo of several steps";
         EXPECT_EQ(def->MP, 0);
