@@ -291,3 +291,43 @@ TEST_P(RosterGolden, MidComboOnTheDummy) {
 INSTANTIATE_TEST_SUITE_P(Roster, RosterGolden, ::testing::ValuesIn(ROSTER), Name);
 
 }  // namespace
+
+namespace {
+
+// The stage scene with its HUD over each fighter holding all four specials, mid special 3.
+class RosterStageGolden : public RosterStage, public ::testing::WithParamInterface<Fighter> {
+protected:
+    Engine::SoftwareSurface* surface = nullptr;
+    void SetUp() override {
+        auto s = std::make_unique<Engine::SoftwareSurface>(284, 160);
+        surface = s.get();
+        RosterStage::SetUp();
+        Engine::Render::SetBackend(std::move(s));
+    }
+};
+
+TEST_P(RosterStageGolden, ThirdSpecialWithTheHud) {
+    const Fighter& f = GetParam();
+    Start(f.key);
+    if (HasFatalFailure()) return;
+    auto& s = DataManager::PlayerStatus->Skill;
+    s.Special1 = f.sp[0];
+    s.Special2 = f.sp[1];
+    s.Special3 = f.sp[2];
+    player->InitSkillAndAction();
+    scene->RefreshSkillButton(std::nullopt, std::nullopt);
+    scene->RecoveryCoolTime();
+    RunSeconds(1.2f);  // the loading cover has gone
+    Target();
+    Tap(Screen(0.75f, 0.5f));
+    RunSeconds(0.3f);  // the target's box shows after the hit
+    Idle();
+    player->Status->MP = static_cast<float>(player->Status->MPMax);
+    Tap(Screen(0.31f, 0.1f));
+    RunSeconds(0.5f);
+    ExpectGolden(*surface, std::string("roster_stage_") + f.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roster, RosterStageGolden, ::testing::ValuesIn(ROSTER), Name);
+
+}  // namespace
