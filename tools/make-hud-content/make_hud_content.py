@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the stage HUD content made here (no outside art): the status-box models and bar textures,
-the character icons, the low-HP overlay, the charge-hint and dash effects and
-the player's clear_stage clip. Deterministic: re-running rewrites identical files.
+the enemy e001's icon, the low-HP overlay and the charge-hint and dash effects (the playable
+fighters' portraits and clips come from tools/make-fighter-content). Deterministic: re-running rewrites identical files.
 Run from anywhere: paths are taken from this file's place."""
 import math
 import os
@@ -120,7 +120,6 @@ def main():
     write_png("tex/gui/status_bar_back.png", 4, 4, solid(4, 4, (20, 20, 25, 200)))
     write_png("tex/gui/ded_icon.png", 16, 16, cross_mark(16, 16))
     write_png("tex/gui/weakness.png", 64, 36, vignette(64, 36))
-    write_png("tex/chr/ico/c001.png", 24, 24, icon(24, 24, (240, 200, 170), (200, 40, 40)))
     write_png("tex/chr/ico/e001.png", 24, 24, icon(24, 24, (150, 200, 140), (60, 60, 160)))
     write_png("tex/eff/charge_finger.png", 24, 32, finger(24, 32))
     write_png("tex/eff/dash.png", 16, 4, streak(16, 4))
@@ -227,19 +226,6 @@ def main():
 </eff>
 """)
 
-    # the player's pose when a stage is cleared: arms up, a small hop
-    write("mot/c001/clear_stage.clip", """<clip length="1.0" wrap="clamp">
-  <track node="body" prop="pos.y">
-    <key t="0" v="0.035"/> <key t="0.25" v="0.045"/> <key t="0.5" v="0.035"/>
-  </track>
-  <track node="body/arm_r" prop="rot.z">
-    <key t="0" v="0"/> <key t="0.25" v="150"/> <key t="1.0" v="150"/>
-  </track>
-  <track node="body/arm_l" prop="rot.z">
-    <key t="0" v="0"/> <key t="0.25" v="-150"/> <key t="1.0" v="-150"/>
-  </track>
-</clip>
-""")
     return 0
 
 

@@ -122,16 +122,11 @@ def main():
     skill_icons()
 
 
-# The special skills granted by the reward events, by fighter, with the fighter's colour.
+# The special skills of the fighters outside the roster, by fighter, with the fighter's colour (the
+# roster's icons come from tools/make-fighter-content).
 SKILLS = {
-    (230, 90, 40): ["fire_ground", "fire_dash", "fire_meteor"],
-    (150, 110, 200): ["sisyo_hundred_crack", "sisyo_shadow_clone1", "sisyo_shadow_clone2"],
     (120, 150, 170): ["robot_missile", "robot_beam", "wand_of_god"],
     (210, 50, 60): ["apple_throw", "apple_strew", "apple_fall"],
-    (240, 210, 60): ["thunder_shot", "thunder_charge", "thunder_wave"],
-    (60, 140, 230): ["water_shot", "water_barrier", "water_homing"],
-    (90, 200, 120): ["tornado_shot", "tornado_upper", "tornado_wave"],
-    (200, 200, 200): ["c027p_sp1", "c028p", "c029p_sp1"],
 }
 
 
