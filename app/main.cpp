@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
+#include "EngineDemo.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchInjector.h"
-#include "EngineDemo.h"
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/PreLoadDataCreater.h"
+#include "scenes/GameStartup.h"
 #include "scenes/LoadBehaviourScript.h"
-#include "scenes/SceneList.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
         RegisterEngineDemo();
         Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
     } else {
-        Scenes::RegisterScenes();
+        Scenes::GameStartup::Install();
         Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
     }
 

@@ -9,9 +9,6 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "scenes/worldmap/MapController.h"
-#include "script/ScriptEvent.h"
-#include "tutorials/TutorialServices.h"
 
 void LoadBehaviourScript::Start() { Engine::Time::SetTargetFrameRate(TARGET_FRAME_RATE); }
 
@@ -24,11 +21,5 @@ void LoadBehaviourScript::Update() {
     X2D::XGUI::DScreen::Init();
     X2D::XGUI::GUIStyles::Init("data/sys/guistyle");
     Core::CoroutineManager::Init();
-    // Every scene from here on builds its GUI registry through GameVar.Init, and scripts answer
-    // the commands and the last-enemy call.
-    X2D::XGUI::GUIController::InstallSceneSeams();
-    Core::ScriptEvent::InstallSeams();
-    Core::Map::MapController::InstallSeams();
-    Tutorials::TutorialServices::Install();
     ChangeSceneBehaviourScript::LoadLevel("title", nullptr);
 }

@@ -28,17 +28,15 @@ int GroupOf(Core::Actions::IActionSender* sender) {
 
 void BarrierObject::InstallServices() {
     using Core::Actions::ActionServices;
-    if (!ActionServices::_InitBarrier)
-        ActionServices::_InitBarrier = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
-                                          float time, bool is_attach, const std::string& del_eff,
-                                          const std::string& del_sound) {
-            obj->AddComponent<BarrierObject>()->Init(sender, radius, time, is_attach, del_eff, del_sound);
-        };
-    if (!ActionServices::_InitGravity)
-        ActionServices::_InitGravity = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
-                                          float pow, float time) {
-            obj->AddComponent<GravityObject>()->Init(sender, radius, pow, time);
-        };
+    ActionServices::_InitBarrier = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
+                                      float time, bool is_attach, const std::string& del_eff,
+                                      const std::string& del_sound) {
+        obj->AddComponent<BarrierObject>()->Init(sender, radius, time, is_attach, del_eff, del_sound);
+    };
+    ActionServices::_InitGravity = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
+                                      float pow, float time) {
+        obj->AddComponent<GravityObject>()->Init(sender, radius, pow, time);
+    };
 }
 
 void BarrierObject::Init(Core::Actions::IActionSender* sender, float radius, float time, bool is_attach,

@@ -20,6 +20,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/ToastBehaviour.h"
+#include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/HelpBehaviourScript.h"
@@ -133,6 +134,40 @@ namespace {
 [[maybe_unused]] const bool g_SeamsSet = (GameBehaviourScript::_ResetSeams(), true);
 }
 
+void GameBehaviourScript::InstallServices() {
+    // What the script host, the shop, the results and the achievements reach in the running
+    // stage; outside a stage the script's calls fail and the readers find nothing.
+    auto scene = [](const char* name) {
+        auto* s = Scene();
+        if (!s) throw Core::GameException(std::string(name) + ": not available in this scene");
+        return s;
+    };
+    Core::ScriptServices::_SaveGame = [scene] {
+        auto* s = scene("exitStage");
+        s->StartRoutine(s->SaveGameCoroutine());
+    };
+    Core::ScriptServices::_SetStatusVisible = [scene](bool visible) {
+        scene("setStatusVisible");
+        SetStatusVisible(visible);
+    };
+    ShopBehaviour::_SetStageEnabled = [](bool flag) {
+        if (auto* s = Scene()) s->SetEnabled(flag);
+    };
+    DataManager::_RunningStageOnMap = []() -> std::optional<std::string> {
+        auto* s = Scene();
+        if (!s) return std::nullopt;
+        const auto& status = s->StageStatus();
+        return status.StageOnMap ? status.StageOnMap : std::optional<std::string>(status.Key);
+    };
+    DataManager::_ShowClearStage = [] { ClearStageBehaviour::Create(); };
+    Core::AchievementManager::_StageVar = [](const std::string& name) -> std::optional<std::string> {
+        if (!GameVar::Stage || !_StageVars) return std::nullopt;
+        auto vars = _StageVars(*GameVar::Stage);
+        if (!vars) return std::nullopt;
+        return vars->Get(name);
+    };
+}
+
 void GameBehaviourScript::Register() {
     Engine::SceneManager::Register(SCENE_NAME, [] {
         Engine::SceneObject::Create(OBJECT_NAME)->AddComponent<GameBehaviourScript>();
@@ -148,21 +183,6 @@ void GameBehaviourScript::Start() {
     SetEnabled(false);
     GameVar::Init(10, this);
     Sound::SoundController::Init();
-    // What the script host, the shop and the results screen reach through their entries.
-    Core::ScriptServices::_SaveGame = [] {
-        if (auto* scene = Scene()) scene->StartRoutine(scene->SaveGameCoroutine());
-    };
-    Core::ScriptServices::_SetStatusVisible = [](bool visible) { SetStatusVisible(visible); };
-    ShopBehaviour::_SetStageEnabled = [](bool flag) {
-        if (auto* scene = Scene()) scene->SetEnabled(flag);
-    };
-    DataManager::_RunningStageOnMap = []() -> std::optional<std::string> {
-        auto* scene = Scene();
-        if (!scene) return std::nullopt;
-        const auto& status = scene->StageStatus();
-        return status.StageOnMap ? status.StageOnMap : std::optional<std::string>(status.Key);
-    };
-    DataManager::_ShowClearStage = [] { ClearStageBehaviour::Create(); };
     for (auto& cool : _SkillCoolTimes) cool = std::make_unique<Chraracter::Skill::CoolTime>();
     const std::string stage = DataManager::CurrentStage.value_or("");
     auto* loader = Engine::SceneObject::Create("loader");
@@ -187,11 +207,6 @@ void GameBehaviourScript::OnDestroy() {
         if (cool) cool->Dispose();
         cool.reset();
     }
-    // The shop's entry stays: it finds no stage component once the scene has gone.
-    Core::ScriptServices::_SaveGame = nullptr;
-    Core::ScriptServices::_SetStatusVisible = nullptr;
-    DataManager::_RunningStageOnMap = nullptr;
-    DataManager::_ShowClearStage = nullptr;
     GameVar::Dispose();
 }
 

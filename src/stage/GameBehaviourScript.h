@@ -38,6 +38,9 @@ public:
 
     // Registers the scene "game" with the engine.
     static void Register();
+    // The entries through which the script host, the shop, the data manager and the
+    // achievements reach the running stage; start-up.
+    static void InstallServices();
 
     GameBehaviourScript();
     ~GameBehaviourScript() override;

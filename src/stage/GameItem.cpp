@@ -19,8 +19,6 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 void GameItem::RegisterServices() {
-    // A test fixture may have put a recorder there.
-    if (Core::Actions::ActionServices::_CreateGameItem) return;
     Core::Actions::ActionServices::_CreateGameItem = [](Vector3 pos, const std::shared_ptr<const Status>& status,
                                                         Vector3 vec) {
         // A key without a pickup record drops nothing.

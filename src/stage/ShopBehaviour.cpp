@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "framework/DelegateTimerAction.h"
+#include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/PosAnimation.h"
 #include "framework/SoundController.h"
@@ -23,10 +24,27 @@
 #include "framework/gui/GameObjectUtils.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
+#include "script/ScriptServices.h"
 #include "stage/EquipListView.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/Player.h"
+
+void ShopBehaviour::InstallServices() {
+    Core::ScriptServices::_CreateShop = [](const std::string& key) {
+        auto* obj = Engine::SceneObject::Create(SHOP_OBJECT_NAME);
+        obj->AddComponent<ShopBehaviour>()->Init(key);
+    };
+    Core::ScriptServices::_ShowShop = [] {
+        auto* obj = Engine::SceneObject::Find(SHOP_OBJECT_NAME);
+        auto* shop = obj ? obj->GetComponent<ShopBehaviour>() : nullptr;
+        if (!shop) throw Core::GameException("showShop: no shop (createShop first)");
+        shop->Show();
+    };
+    Core::ScriptServices::_TakeFromStageKey = [] {
+        return std::exchange(FromStageKey, std::nullopt).value_or("undefined");
+    };
+}
 
 namespace {
 

@@ -33,6 +33,8 @@ public:
     static const Engine::Color BtColor_Buy;
     // The world-map position left to enter the shop stage; the script host reads and resets it.
     static std::optional<std::string> FromStageKey;
+    // The scene object that "createShop" makes.
+    static constexpr const char* SHOP_OBJECT_NAME = "shopBehaviour";
 
     void Init(const std::string& shopKey);
     void Show();
@@ -49,6 +51,8 @@ public:
     static std::function<void(bool)> _SetStageEnabled;
     static std::function<std::optional<std::string>()> _CurrentSpecial5;
     static void _ResetStatics();
+    // The script host's "createShop", "showShop" and "dequeu_from_stage_key"; start-up.
+    static void InstallServices();
 
     // For tests and the owner screens.
     Core::EquipListView* ListView() const { return _EquipListView.get(); }

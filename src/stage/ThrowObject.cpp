@@ -150,18 +150,14 @@ ThrowObject* ThrowObject::LaunchOffset(const StatusPtr& status, const ChrPtr& ch
 
 void ThrowObject::InstallServices() {
     using Core::Actions::ActionServices;
-    if (!ActionServices::_ThrowFromActor)
-        ActionServices::_ThrowFromActor = [](const StatusPtr& s, const ChrPtr& c, Vector2 v) { Launch(s, c, v); };
-    if (!ActionServices::_ThrowAt)
-        ActionServices::_ThrowAt = [](const StatusPtr& s, const ChrPtr& c, Vector3 p) { LaunchAt(s, c, p); };
-    if (!ActionServices::_ThrowFromPos)
-        ActionServices::_ThrowFromPos = [](const StatusPtr& s, Vector3 p, Vector2 v, const ChrPtr& c) {
-            LaunchFrom(s, p, v, c);
-        };
-    if (!ActionServices::_ThrowWithOffset)
-        ActionServices::_ThrowWithOffset = [](const StatusPtr& s, const ChrPtr& c, Vector2 v, Vector3 p) {
-            LaunchOffset(s, c, v, p);
-        };
+    ActionServices::_ThrowFromActor = [](const StatusPtr& s, const ChrPtr& c, Vector2 v) { Launch(s, c, v); };
+    ActionServices::_ThrowAt = [](const StatusPtr& s, const ChrPtr& c, Vector3 p) { LaunchAt(s, c, p); };
+    ActionServices::_ThrowFromPos = [](const StatusPtr& s, Vector3 p, Vector2 v, const ChrPtr& c) {
+        LaunchFrom(s, p, v, c);
+    };
+    ActionServices::_ThrowWithOffset = [](const StatusPtr& s, const ChrPtr& c, Vector2 v, Vector3 p) {
+        LaunchOffset(s, c, v, p);
+    };
 }
 
 // ---- the frame

@@ -31,34 +31,29 @@ TrapObject* TrapObject::Of(SceneObject& obj) { return obj.GetComponent<TrapObjec
 void TrapObject::RegisterServices() {
     GameItem::RegisterServices();
     using Core::ScriptServices;
-    if (!ScriptServices::_AddTrap)
-        ScriptServices::_AddTrap = [](const std::string& name, std::shared_ptr<const Status> status, Vector3 pos) {
-            Create(std::move(status), pos)->Object().SetName(name);
-        };
-    if (!ScriptServices::_EndTrap)
-        ScriptServices::_EndTrap = [](SceneObject& obj) {
-            auto* trap = Of(obj);
-            if (trap) trap->End();
-            return trap != nullptr;
-        };
-    if (!ScriptServices::_SetTrapZRad)
-        ScriptServices::_SetTrapZRad = [](SceneObject& obj, bool flag) {
-            auto* trap = Of(obj);
-            if (trap) trap->IsZRad = flag;
-            return trap != nullptr;
-        };
-    if (!ScriptServices::_TrapAnimation)
-        ScriptServices::_TrapAnimation = [](SceneObject& obj, const std::string& clip, bool now) {
-            auto* trap = Of(obj);
-            if (trap) trap->StartAnimation(clip, 1, now);
-            return trap != nullptr;
-        };
+    ScriptServices::_AddTrap = [](const std::string& name, std::shared_ptr<const Status> status, Vector3 pos) {
+        Create(std::move(status), pos)->Object().SetName(name);
+    };
+    ScriptServices::_EndTrap = [](SceneObject& obj) {
+        auto* trap = Of(obj);
+        if (trap) trap->End();
+        return trap != nullptr;
+    };
+    ScriptServices::_SetTrapZRad = [](SceneObject& obj, bool flag) {
+        auto* trap = Of(obj);
+        if (trap) trap->IsZRad = flag;
+        return trap != nullptr;
+    };
+    ScriptServices::_TrapAnimation = [](SceneObject& obj, const std::string& clip, bool now) {
+        auto* trap = Of(obj);
+        if (trap) trap->StartAnimation(clip, 1, now);
+        return trap != nullptr;
+    };
 }
 
 void TrapObject::Init(std::shared_ptr<const Status> status, Vector3 pos) {
     if (!status) throw Core::GameException("TrapObject.Init: no trap record");
     // Chests and drops of trap actions need the pickup entry.
-    RegisterServices();
     Object().SetName("trap_object");
     _Status = std::move(status);
     _Pos = pos;

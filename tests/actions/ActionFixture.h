@@ -147,6 +147,8 @@ protected:
         Core::DataManager::ClearActions();
         Core::DataManager::Init();
         Core::GameVar::_ResetStatics();
+        // The commands are tested alone: their entries record what they asked for (texts, HUD
+        // counters) or stay empty; the play tests run the real ones.
         Core::Actions::ActionServices::_Reset();
         Sound::SoundController::Reset();
         Sound::SoundController::Init();

@@ -61,9 +61,10 @@ protected:
         Core::DataManager::_ResetStatics();
         Core::DataManager::Init();
         Core::GameVar::_ResetStatics();
+        // The host is tested alone: the scenes' entries are emptied, so that a test either puts a
+        // recorder in or sees the "not available" failure; the play tests run the real entries.
         Core::ScriptServices::_Reset();
         Core::Actions::ActionServices::_Reset();
-        X2D::XGUI::GUIController::InstallSceneSeams();
         ScriptEvent::InstallSeams();
         ScriptEvent::_ResetStatics();
         Sound::SoundController::Reset();

@@ -62,7 +62,6 @@ protected:
     }
     void TearDown() override {
         GameBehaviourScript::_ResetSeams();
-        Core::ScriptServices::_Reset();
         ShopBehaviour::_ResetStatics();
         PlayerTest::TearDown();
     }

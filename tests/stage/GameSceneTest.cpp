@@ -6,6 +6,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "framework/GameException.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "script/ScriptServices.h"
@@ -304,7 +305,7 @@ TEST_F(GameSceneTest, SceneEndTearsDownTheStage) {
     Frames(1);
     EXPECT_FALSE(GameVar::Stage);
     EXPECT_FALSE(GameVar::ComboEff);
-    EXPECT_FALSE(Core::ScriptServices::_SaveGame);
+    EXPECT_THROW(Core::ScriptServices::_SaveGame(), Core::GameException);  // "exitStage" outside a stage
 }
 
 }  // namespace

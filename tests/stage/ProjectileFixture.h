@@ -86,7 +86,6 @@ protected:
         Core::GameVar::_ResetStatics();
         Core::DataManager::_ResetStatics();
         Core::DataManager::Init();
-        Core::Actions::ActionServices::_Reset();
         Core::DataManager::RegisterAction("note", [](pugi::xml_node node) {
             return std::make_shared<NoteAction>(node.attribute("n").as_string());
         });
@@ -110,7 +109,6 @@ protected:
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
         Core::GameVar::_ApplyGameLevel = savedLevel;
-        Core::Actions::ActionServices::_Reset();
         Sound::SoundController::Reset();
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);

@@ -25,7 +25,6 @@ class StageContentTest : public FighterTest {
 protected:
     void SetUp() override {
         FighterTest::SetUp();
-        Core::ScriptServices::_Reset();
         Core::ScriptEvent::_ResetStatics();
         Core::ScriptEvent::InstallSeams();
         Core::Stage::InstallStageServices();
@@ -37,7 +36,6 @@ protected:
         if (GameVar::Stage) GameVar::Stage->Dispose();
         GameVar::Stage.reset();
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_Reset();
         FighterTest::TearDown();
     }
     void Build() {

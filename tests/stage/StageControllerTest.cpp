@@ -31,7 +31,6 @@ class StageControllerTest : public FighterTest {
 protected:
     void SetUp() override {
         FighterTest::SetUp();
-        Core::ScriptServices::_Reset();
         Core::ScriptEvent::_ResetStatics();
         Core::Stage::StageController::InstallServices();
         Put("model/trap/t_box.model", "<model><node name=\"t_box\"><quad size=\"0.1 0.1\"/></node></model>");
@@ -46,7 +45,6 @@ protected:
         GameVar::Stage.reset();
         stage.reset();
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_Reset();
         FighterTest::TearDown();
     }
     // A model "model/stage/m" whose root holds the given child nodes.

@@ -29,7 +29,6 @@ protected:
         surface = s.get();
         FighterTest::SetUp();
         Engine::Render::SetBackend(std::move(s));
-        Core::ScriptServices::_Reset();
         Core::ScriptEvent::_ResetStatics();
         Core::ScriptEvent::InstallSeams();
         Core::Stage::InstallStageServices();
@@ -40,7 +39,6 @@ protected:
         if (GameVar::Stage) GameVar::Stage->Dispose();
         GameVar::Stage.reset();
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_Reset();
         FighterTest::TearDown();
     }
 };

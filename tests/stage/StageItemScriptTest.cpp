@@ -24,7 +24,6 @@ class StageItemScriptTest : public FighterTest {
 protected:
     void SetUp() override {
         FighterTest::SetUp();
-        Core::ScriptServices::_Reset();
         Core::ScriptEvent::_ResetStatics();
         TrapObject::RegisterServices();
         Put("model/trap/t_box.model",
@@ -37,7 +36,6 @@ protected:
     void TearDown() override {
         host.reset();
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_Reset();
         FighterTest::TearDown();
     }
     void Run(const std::string& body) {

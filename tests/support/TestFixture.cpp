@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "scenes/GameStartup.h"
+
 void TessTest::SetUp() {
     Engine::Log::BeginCapture();
     Engine::Log::SetErrorHook([this](std::string_view text) {
@@ -22,10 +24,13 @@ void TessTest::SetUp() {
     opt.fixedStep = STEP;
     opt.seed = 12345;
     Engine::Runtime::Init(opt);
+    // The program's own start-up: whatever a test replaces it replaces after this.
+    Scenes::GameStartup::Install();
 }
 
 void TessTest::TearDown() {
     Engine::Runtime::Shutdown();
+    Scenes::GameStartup::Reset();
     for (auto& [fragment, seen] : expected_)
         EXPECT_TRUE(seen) << "expected error not logged: " << fragment;
     Engine::Log::SetErrorHook(nullptr);

@@ -15,7 +15,8 @@
 #include "engine/runtime/Runtime.h"
 
 // A fresh engine for every test: null back ends, fixed step 1/64 s, seeded random source,
-// in-memory content overlay over the real content folder, a temporary data folder, strict errors.
+// in-memory content overlay over the real content folder, a temporary data folder, strict errors,
+// and the game's own start-up (every scene, command and entry installed as the program has them).
 class TessTest : public ::testing::Test {
 protected:
     static constexpr float STEP = 1.0f / 64.0f;

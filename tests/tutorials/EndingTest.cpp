@@ -22,13 +22,11 @@ protected:
         auto status = std::make_shared<Chraracter::ChrStatus>("c001");
         status->ModelPath = "c001";
         Core::DataManager::PlayerStatus = status;
-        Core::ScriptServices::_Reset();
         Tutorials::TutorialServices::Install();
     }
     void TearDown() override {
         Core::DataManager::_MsgDB.erase("ending");
         Core::DataManager::PlayerStatus.reset();
-        Core::ScriptServices::_Reset();
         TutorialTest::TearDown();
     }
     void StartEnding() {

@@ -33,14 +33,10 @@ class StageNumTest : public TutorialTest {
 protected:
     void SetUp() override {
         TutorialTest::SetUp();
-        Core::ScriptBehaviours::_Clear();
-        Core::ScriptServices::_Reset();
         Tutorials::TutorialServices::Install();
     }
     void TearDown() override {
         Core::DataManager::StageIndex.reset();
-        Core::ScriptBehaviours::_Clear();
-        Core::ScriptServices::_Reset();
         TutorialTest::TearDown();
     }
     ShowStageNum* Banner(int index) {

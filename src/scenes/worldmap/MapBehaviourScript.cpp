@@ -91,21 +91,26 @@ void MapBehaviourScript::Start() {
     SetEnabled(false);
     GameVar::Init(3, this);
     Sound::SoundController::Init();
-    // the script host reaches the scene's component through GameVar.Mono
-    Core::ScriptServices::_CheckNotification = [] {
-        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
-        if (!map) return;
-        map->SetEnabled(false);
-        if (map->Input) map->Input->IsActive = false;
-        map->_IsNotificationShow = true;  // until NotificationComplete
-        Core::Notification::NotificationManager::Check(map);
-    };
-    Core::ScriptServices::_ShowMapStatus = [](bool flag) {
-        if (auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get())) map->ShowStatus(flag);
-    };
     auto* loader = Engine::SceneObject::Create("loader");
     loader->AddComponent<ChangeSceneBehaviourScript>()->Init(this, std::string("data/map/") + MAP_KEY, true,
                                                             std::nullopt);
+}
+
+void MapBehaviourScript::InstallServices() {
+    // the script host reaches the map screen through GameVar.Mono; elsewhere the call fails
+    auto map = [](const char* name) {
+        auto* screen = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!screen) throw Core::GameException(std::string(name) + ": not available in this scene");
+        return screen;
+    };
+    Core::ScriptServices::_CheckNotification = [map] {
+        auto* screen = map("check_notification");
+        screen->SetEnabled(false);
+        if (screen->Input) screen->Input->IsActive = false;
+        screen->_IsNotificationShow = true;  // until NotificationComplete
+        Core::Notification::NotificationManager::Check(screen);
+    };
+    Core::ScriptServices::_ShowMapStatus = [map](bool flag) { map("show_map_status")->ShowStatus(flag); };
 }
 
 Vector2 MapBehaviourScript::_ScreenPos(float fx, float fy) {
@@ -251,8 +256,6 @@ void MapBehaviourScript::OnDestroy() {
     }
     if (auto* window = _StatusWindow.Get()) Engine::SceneObject::Destroy(window->ObjectPtr());
     _StatusWindow = nullptr;
-    Core::ScriptServices::_CheckNotification = nullptr;
-    Core::ScriptServices::_ShowMapStatus = nullptr;
     GameVar::Dispose();
 }
 

@@ -28,6 +28,8 @@ class MapBehaviourScript : public Engine::Component,
                            public Scenes::ILoadBase,
                            public Core::Notification::INotificationSender {
 public:
+    // The script host's map entries ("check_notification", "show_map_status"); start-up.
+    static void InstallServices();
     static constexpr const char* SCENE_NAME = "map";
     static constexpr const char* OBJECT_NAME = "Map";
     static constexpr const char* MAP_KEY = "m01";

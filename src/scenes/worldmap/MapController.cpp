@@ -48,9 +48,6 @@ MapController::MapController(Engine::SceneObject* root, Engine::SceneObject* pla
     _CurrentStageKey = *start_stage;
 
     s_ScriptWalker = this;
-    ScriptServices::_MoveMap = [](const std::string& key, Done arrived) {
-        if (s_ScriptWalker) s_ScriptWalker->MoveEvent(key, true, std::move(arrived));
-    };
 }
 
 MapController::~MapController() { Dispose(); }
@@ -58,6 +55,10 @@ MapController::~MapController() { Dispose(); }
 void MapController::InstallSeams() {
     MapPosLinkData::InstallLoaderStep();
     MapCloudBehaviour::Register();
+    ScriptServices::_MoveMap = [](const std::string& key, Done arrived) {
+        if (!s_ScriptWalker) throw GameException("moveMap: not available in this scene");
+        s_ScriptWalker->MoveEvent(key, true, std::move(arrived));
+    };
 }
 
 void MapController::_LoadModel(Engine::SceneObject* root, const std::string& model_key) {
@@ -250,10 +251,7 @@ void MapController::_EndWalk() {
 }
 
 void MapController::Dispose() {
-    if (s_ScriptWalker == this) {
-        s_ScriptWalker = nullptr;
-        ScriptServices::_MoveMap = nullptr;
-    }
+    if (s_ScriptWalker == this) s_ScriptWalker = nullptr;
     // the host itself stays until destruction: this may run inside one of its script's calls
     if (_ScriptEvent) _ScriptEvent->Dispose();
     if (_PosLink) {

@@ -30,7 +30,6 @@ const std::vector<std::shared_ptr<AI::AIElement>>& NoSlots() {
 
 AIChr::AIChr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> status, Vector3 pos)
     : Chr(root, std::move(name), std::move(status), pos) {
-    if (root) RegisterServices();
     if (!Status) return;
     Status->Group = ChrStatus::GROUP_ENEMY;
     // No AI key: an enemy that only ever stands (or follows).
@@ -40,15 +39,12 @@ AIChr::AIChr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatu
 
 void AIChr::RegisterServices() {
     using Core::ScriptServices;
-    if (!ScriptServices::_ChrBorn)
-        ScriptServices::_ChrBorn = [](const std::string& eff, const std::string& key, Vector3 pos, float delay) {
-            if (!ChrBornEff::Create(eff, key, pos, delay))
-                throw Core::GameException("addChrBorn: no spawn effect model/chr/eff/" + eff);
-        };
-    if (!ScriptServices::_BossHPBar)
-        ScriptServices::_BossHPBar = [](Chr& chr) { ChrHPBar::Create(chr.weak_from_this().lock()); };
+    ScriptServices::_ChrBorn = [](const std::string& eff, const std::string& key, Vector3 pos, float delay) {
+        if (!ChrBornEff::Create(eff, key, pos, delay))
+            throw Core::GameException("addChrBorn: no spawn effect model/chr/eff/" + eff);
+    };
+    ScriptServices::_BossHPBar = [](Chr& chr) { ChrHPBar::Create(chr.weak_from_this().lock()); };
     using Core::Actions::ActionServices;
-    if (ActionServices::_NewAIChr) return;
     ActionServices::_NewAIChr = [](const std::string& name, std::shared_ptr<ChrStatus> status, Vector3 pos, int group,
                                    float timer) -> ActionServices::ChrPtr {
         auto* root = Core::GameVar::Root.Get();

@@ -60,8 +60,6 @@ Chr::Chr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatus> s
     IsEnabled = Core::GameVar::IsChrEnable;
     if (!Status || !root) return;  // a bare fighter (tests of the scene state)
 
-    // Every stage has fighters: the first one brings what its actions and scripts reach.
-    Core::Stage::InstallStageServices();
     const float scale = Status->Scale;
     auto* model = Instance("model/chr/" + Status->ModelPath.value_or(""), nullptr);
     model->transform().SetLocalScale({scale, scale, scale});

@@ -12,6 +12,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/SoftwareSurface.h"
 #include "framework/CameraManager.h"
+#include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/SoundController.h"
 #include "framework/XDepth.h"
@@ -46,8 +47,6 @@ protected:
         TessTest::SetUp();
         ResetStatics();
         DataManager::Init();
-        Core::ScriptEvent::InstallSeams();  // as start-up does
-        Core::Map::MapController::InstallSeams();
         if (Surface()) {
             auto surface = std::make_unique<Engine::SoftwareSurface>(568, 320);
             surface_ = surface.get();
@@ -70,7 +69,6 @@ protected:
         ToastBehaviour::_Reset();
         Core::Notification::NotificationManager::_ResetStatics();
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_MoveMap = nullptr;
         Core::GameVar::_ResetStatics();
         DataManager::_ResetStatics();
         ShopBehaviour::FromStageKey.reset();
@@ -157,12 +155,9 @@ TEST_F(MapScreenTest, ArenaKeysAskTheStageRangeTable) {
         map->GoStage(c.key);
         RunSeconds(2.2f);
         EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>(c.stage));
-        Engine::SceneObject::Destroy(map->ObjectPtr());
-        Frames(1);
-        ResetStatics();
-        DataManager::Init();
-        DataManager::LoadPlayerStatus("c001");
-        DataManager::CurrentStageOnMap = "s01";
+        // the stage scene has started: the next case begins from a fresh engine
+        TearDown();
+        SetUp();
     }
 }
 
@@ -291,12 +286,13 @@ TEST_F(MapScreenTest, ReviewOkPaysAfterASecond) {
 
 TEST_F(MapScreenTest, TeardownReleasesTheSceneAndItsScriptHooks) {
     StartMap();
-    EXPECT_TRUE(Core::ScriptServices::_CheckNotification);
     Engine::SceneObject::Destroy(map->ObjectPtr());
     Frames(1);
     EXPECT_FALSE(GameVar::GUICon);
-    EXPECT_FALSE(Core::ScriptServices::_CheckNotification);
-    EXPECT_FALSE(Core::ScriptServices::_MoveMap);
+    // the script host's map calls now fail instead of reaching the freed screen
+    EXPECT_THROW(Core::ScriptServices::_CheckNotification(), Core::GameException);
+    EXPECT_THROW(Core::ScriptServices::_ShowMapStatus(true), Core::GameException);
+    EXPECT_THROW(Core::ScriptServices::_MoveMap("a", nullptr), Core::GameException);
 }
 
 // Touches through the map input: the GUI first, then the map.

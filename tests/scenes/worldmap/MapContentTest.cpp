@@ -56,7 +56,6 @@ TEST_F(MapContentTest, TheWorldMapLoadsAndEveryPositionIsReachable) {
 // The map record is also the map scene's preload file: its warm-up steps are commands the
 // loader knows and resources that exist, and the graph step builds the shipped graph.
 TEST_F(MapContentTest, TheMapsPreloadStepsAreSound) {
-    MapController::InstallSeams();
     ChangeSceneBehaviourScript::StepList steps;
     ChangeSceneBehaviourScript::AddScenePreload("data/map/m01", steps);
     ASSERT_FALSE(steps.empty());

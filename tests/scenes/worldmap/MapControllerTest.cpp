@@ -338,9 +338,8 @@ TEST_F(MapControllerTest, WhileInactiveNothingMovesAndNothingIsPressed) {
 
 TEST_F(MapControllerTest, DisposeLetsGoOfTheScriptWalk) {
     auto& c = Make();
-    EXPECT_TRUE(Core::ScriptServices::_MoveMap);
     c.Dispose();
-    EXPECT_FALSE(Core::ScriptServices::_MoveMap);
+    EXPECT_THROW(Core::ScriptServices::_MoveMap("b", nullptr), Core::GameException);
     EXPECT_EQ(c.CurrentStageKey(), "");
     EXPECT_EQ(c.PosLink(), nullptr);
     c.Update();

@@ -37,7 +37,6 @@ protected:
     }
     static void ResetStatics() {
         Core::ScriptEvent::_ResetStatics();
-        Core::ScriptServices::_MoveMap = nullptr;
         Core::GameVar::_ResetStatics();
         Core::DataManager::_ResetStatics();
     }

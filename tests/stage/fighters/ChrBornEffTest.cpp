@@ -100,11 +100,7 @@ TEST_F(ChrBornEffTest, EventsRunTheirListByIndexAndUnknownNamesFail) {
 namespace {
 
 TEST_F(ChrBornEffTest, ScriptEntriesSpawnThroughTheEffectAndOpenTheBossBar) {
-    Core::ScriptServices::_ChrBorn = nullptr;
-    Core::ScriptServices::_BossHPBar = nullptr;
-    auto boss = Spawn<AIChr>("t_e", "boss", {0, 0, 0});  // the first fighter installs them
-    ASSERT_TRUE(Core::ScriptServices::_ChrBorn);
-    ASSERT_TRUE(Core::ScriptServices::_BossHPBar);
+    auto boss = Spawn<AIChr>("t_e", "boss", {0, 0, 0});
     Core::ScriptServices::_ChrBorn("circle", "t_e", {0.2f, 1, 0}, 0);
     RunSeconds(0.6f);
     EXPECT_EQ(Core::GameVar::Chrs.size(), 2u);

@@ -53,7 +53,6 @@ protected:
         Core::GameVar::_ResetStatics();
         Core::DataManager::_ResetStatics();
         Core::DataManager::Init();
-        Core::Actions::ActionServices::_Reset();
         Core::DataManager::RegisterAction("rec", [](pugi::xml_node node) {
             return std::make_shared<RecAction>(node.attribute("n").as_string());
         });
@@ -76,7 +75,6 @@ protected:
         Core::GameVar::_ResetStatics();
         Core::GameVar::_ApplyGameLevel = savedLevel;
         Chraracter::Chr::_ShowText = savedText;
-        Core::Actions::ActionServices::_Reset();
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);
         TessTest::TearDown();

@@ -260,17 +260,25 @@ TEST_F(PlayerDeathTest, WithoutABallGameOverSavesAndReturnsToTheMap) {
     Core::GameVar::PlayerStatusSkillTmp = held;
     Core::DataManager::PlayerStatus->Skill.Special2 = "fire_ground";  // learnt in the stage, not kept
     Core::DataManager::PlayerData->RevivalBall.Set(5);
-    Player::_StageOnMap = [] { return std::optional<std::string>("m_03"); };
+    Player::_StageOnMap = [] { return std::optional<std::string>("s03"); };
     Kill();
-    RunSeconds(12);
-    EXPECT_FALSE(Gui().IsMsgboxShow()) << "no prompt";
-    EXPECT_TRUE(Gui().ContainsKey("clear_stage_mask"));
-    EXPECT_TRUE(Gui().ContainsKey("player_die"));
+    // frame by frame: the switch to the map takes the stage's GUI along
+    bool prompted = false, masked = false, told = false;
+    for (int i = 0; i < 12 * 64 && !ChangeSceneBehaviourScript::_NextLevel; ++i) {
+        Frames(1);
+        if (ChangeSceneBehaviourScript::_NextLevel || !Core::GameVar::GUICon) break;
+        prompted |= Gui().IsMsgboxShow();
+        masked |= Gui().ContainsKey("clear_stage_mask");
+        told |= Gui().ContainsKey("player_die");
+    }
+    EXPECT_FALSE(prompted) << "no prompt";
+    EXPECT_TRUE(masked);
+    EXPECT_TRUE(told);
     // the stage's count replaces the stored one (the record keeps its floor of one)
     EXPECT_EQ(Core::DataManager::PlayerData->RevivalBall.Get(), 1);
     EXPECT_TRUE(std::filesystem::exists(Core::DataManager::GetSavePath(Core::DataManager::SaveSlot)));
     EXPECT_FALSE(Core::DataManager::PlayerStatus->Skill.Special2);
-    EXPECT_EQ(Core::DataManager::CurrentStageOnMap, "m_03");
+    EXPECT_EQ(Core::DataManager::CurrentStageOnMap, "s03");
     ASSERT_TRUE(ChangeSceneBehaviourScript::_NextLevel);
     EXPECT_EQ(*ChangeSceneBehaviourScript::_NextLevel, "map");
     EXPECT_FALSE(ChangeSceneBehaviourScript::_TempQueue);
@@ -285,8 +293,8 @@ TEST_F(PlayerDeathTest, StageOnMapFallsBackToTheStageKey) {
     EXPECT_EQ(savedStageOnMap(), "s07");
     Core::DataManager::CurrentStage = "s08";
     EXPECT_EQ(savedStageOnMap(), "m_9");
-    Core::DataManager::_RunningStageOnMap = [] { return std::optional<std::string>("m_1"); };
-    EXPECT_EQ(savedStageOnMap(), "m_1") << "the running stage's record comes first";
+    Core::DataManager::_RunningStageOnMap = [] { return std::optional<std::string>("s01"); };
+    EXPECT_EQ(savedStageOnMap(), "s01") << "the running stage's record comes first";
     Core::DataManager::_RunningStageOnMap = running;
 }
 
@@ -299,7 +307,8 @@ class GameOverSaveTest : public PlayerDeathTest {
 protected:
     std::vector<Engine::Color> RunGatheringToastColours(float seconds) {
         std::vector<Engine::Color> seen;
-        for (float t = 0; t < seconds; t += STEP) {
+        // until the switch to the map, which takes the stage's toasts along
+        for (float t = 0; t < seconds && !ChangeSceneBehaviourScript::_NextLevel; t += STEP) {
             Frames(1);
             for (int n = 0; n < 4; ++n) {
                 auto* text = Gui().Find("toast_txt_" + std::to_string(n)).get();
@@ -318,7 +327,7 @@ protected:
 
 TEST_F(GameOverSaveTest, ASavedGameIsToldSaved) {
     Core::GameVar::RevivalBallTmp = 0;
-    Player::_StageOnMap = [] { return std::optional<std::string>("m_1"); };
+    Player::_StageOnMap = [] { return std::optional<std::string>("s01"); };
     Kill();
     const auto seen = RunGatheringToastColours(12);
     EXPECT_TRUE(Has(seen, Engine::Color{0, 1, 0, 1}));
@@ -328,7 +337,7 @@ TEST_F(GameOverSaveTest, ASavedGameIsToldSaved) {
 TEST_F(GameOverSaveTest, AFailedSaveIsToldFailedAndStillReturnsToTheMap) {
     Player::_SaveGame = [] { return false; };
     Core::GameVar::RevivalBallTmp = 0;
-    Player::_StageOnMap = [] { return std::optional<std::string>("m_1"); };
+    Player::_StageOnMap = [] { return std::optional<std::string>("s01"); };
     Kill();
     const auto seen = RunGatheringToastColours(12);
     EXPECT_FALSE(Has(seen, Engine::Color{0, 1, 0, 1})) << "no false \"saved\"";
