@@ -263,7 +263,9 @@ TEST_F(SceneLoaderTest, InitVarsStartsANewGame) {
     EXPECT_EQ(DataManager::CurrentStageOnMap, "s01");
     EXPECT_EQ(DataManager::PlayerData->Level.Get(), 1);
     ASSERT_TRUE(DataManager::Vars);
-    EXPECT_TRUE(DataManager::Vars->ContainsKey("s30_cleared"));
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("s00_unlocked"));
+    // presence marks a map position cleared: a new game has cleared nothing
+    EXPECT_FALSE(DataManager::Vars->ContainsKey("s30_cleared"));
 }
 
 TEST_F(SceneLoaderTest, LoadSaveDataLoadsTheChosenSlotNotItsArgument) {
