@@ -94,14 +94,18 @@ void MapBehaviourScript::Start() {
     // the script host reaches the scene's component through GameVar.Mono
     Core::ScriptServices::_CheckNotification = [] {
         auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
-        if (!map) return;
+        if (!map) return false;
         map->SetEnabled(false);
         if (map->Input) map->Input->IsActive = false;
         map->_IsNotificationShow = true;  // until NotificationComplete
         Core::Notification::NotificationManager::Check(map);
+        return true;
     };
     Core::ScriptServices::_ShowMapStatus = [](bool flag) {
-        if (auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get())) map->ShowStatus(flag);
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!map) return false;
+        map->ShowStatus(flag);
+        return true;
     };
     auto* loader = Engine::SceneObject::Create("loader");
     loader->AddComponent<ChangeSceneBehaviourScript>()->Init(this, std::string("data/map/") + MAP_KEY, true,

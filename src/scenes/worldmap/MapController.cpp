@@ -49,7 +49,9 @@ MapController::MapController(Engine::SceneObject* root, Engine::SceneObject* pla
 
     s_ScriptWalker = this;
     ScriptServices::_MoveMap = [](const std::string& key, Done arrived) {
-        if (s_ScriptWalker) s_ScriptWalker->MoveEvent(key, true, std::move(arrived));
+        if (!s_ScriptWalker) return false;
+        s_ScriptWalker->MoveEvent(key, true, std::move(arrived));
+        return true;
     };
 }
 
