@@ -1023,7 +1023,7 @@ void ScriptEvent::_particleSimulate(ScriptArgs& a) {
     if (!ps) a.Fail("no particle system on " + name);
     if (count > PARTICLE_SIMULATE_MAX) {
         Engine::Log::Warning("particleSimulate: count " + std::to_string(count) + " is above " +
-                             std::to_string(PARTICLE_SIMULATE_MAX) + ": refused (script " + _Key + ")");
+                             std::to_string(PARTICLE_SIMULATE_MAX) + ": refused (" + SCRIPT_PATH + _Key + ")");
         _Answer();
         return;
     }

@@ -276,6 +276,16 @@ TEST_F(ScriptEventTest, AddTimerResumeWaitsForTheCountdownCallGoesOnAtOnce) {
     EXPECT_EQ(Var(h, "called"), "yes");
 }
 
+// "call" with no function name: the countdown ends and calls nothing, without a complaint.
+TEST_F(ScriptEventTest, AddTimerCallWithoutANameCallsNothing) {
+    ScriptEvent& h = Host("function f(){ add_timer(0.2, 'call'); setVar('after', 'yes'); }");
+    h.Script()->Exec("f");
+    EXPECT_EQ(Var(h, "after"), "yes");
+    StepSeconds(2.0f, &h);
+    EXPECT_EQ(Engine::SceneObject::Find("timer"), nullptr);
+    EXPECT_FALSE(Engine::Log::Contains("script function not found"));
+}
+
 TEST_F(ScriptEventTest, ACountdownOfADisposedHostAnswersNothing) {
     ScriptEvent& h = Host("function f(){ add_timer(0.2, 'resume'); }");
     h.Script()->Exec("f");
