@@ -624,7 +624,8 @@ std::shared_ptr<const Stage::StageItem::ThrowObjectStatus> DataManager::GetThrow
             auto vec = [&] { t->Vec = Engine::Vector2(AttrFloat(child, "x"), AttrFloat(child, "y")); };
             auto target = [&] {
                 t->TargetCount = AttrInt(child, "count");
-                if (!CountWithin(child, t->TargetCount, ThrowObjectStatus::TARGET_COUNT_MAX, "count")) t->TargetCount = 0;
+                if (!CountWithin(child, t->TargetCount, ThrowObjectStatus::TARGET_COUNT_MAX, "count"))
+                    t->TargetCount = 0;
                 t->TargetRndSize = AttrFloat(child, "rnd_size");
             };
             auto homing = [&] {
