@@ -41,6 +41,7 @@ ChestAction::ChestAction(pugi::xml_node chestNode) {
         const int count = DataParse::AttrInt(child, "count");
         if (count < 0) DataParse::Fail(child, "a chest entry's count cannot be negative");
         if (count == 0) continue;
+        if (!DataParse::CountWithin(child, total + count, MAX_ITEMS, "the chest's pickup count")) continue;
         total += count;
         left.emplace_back(std::move(key), count);
     }

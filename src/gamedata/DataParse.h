@@ -40,6 +40,12 @@ private:
 
 // Raises Core::GameException "<file> (offset N, <element>): <what>".
 [[noreturn]] void Fail(pugi::xml_node node, const std::string& what);
+// Writes the same form of text to the warning log and goes on.
+void Warn(pugi::xml_node node, const std::string& what);
+
+// A count that the game loops over (drop attempts, pickups, projectiles): true when it is at
+// most `max`; above it, a warning naming the file and the element says the count is refused.
+bool CountWithin(pugi::xml_node where, long long count, int max, std::string_view what);
 
 int ToInt(pugi::xml_node where, std::string_view text);
 float ToFloat(pugi::xml_node where, std::string_view text);

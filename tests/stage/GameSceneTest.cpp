@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameException.h"
@@ -107,6 +108,21 @@ TEST_F(GameSceneTest, PauseAndResumeToggleTheMenu) {
     scene->OnApplicationPause(true);
     EXPECT_FALSE(GameVar::IsPlaying()) << "an application pause pauses the stage";
     EXPECT_TRUE(Visible("resume_bt"));
+}
+
+// The player's charge sparks fire in pulses with their emission kept off; the pause menu's
+// round trip must not leave them streaming.
+TEST_F(GameSceneTest, PauseAndResumeLeaveTheChargeSparksOff) {
+    Start();
+    auto* charge = GameVar::Player->GetChargeParticle();
+    ASSERT_TRUE(charge);
+    ASSERT_FALSE(charge->EmissionEnabled());
+    for (int i = 0; i < 2; ++i) {
+        Tap("pause_bt");
+        Tap("resume_bt");
+        ASSERT_TRUE(GameVar::IsPlaying());
+        EXPECT_FALSE(charge->EmissionEnabled());
+    }
 }
 
 TEST_F(GameSceneTest, FighterRemovedInItsOwnUpdateDoesNotSkipTheNext) {

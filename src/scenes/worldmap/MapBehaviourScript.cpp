@@ -97,20 +97,23 @@ void MapBehaviourScript::Start() {
 }
 
 void MapBehaviourScript::InstallServices() {
-    // the script host reaches the map screen through GameVar.Mono; elsewhere the call fails
-    auto map = [](const char* name) {
-        auto* screen = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
-        if (!screen) throw Core::GameException(std::string(name) + ": not available in this scene");
-        return screen;
+    // the script host reaches the map screen through GameVar.Mono; false elsewhere, which fails
+    // the script's call as "not available in this scene"
+    Core::ScriptServices::_CheckNotification = [] {
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!map) return false;
+        map->SetEnabled(false);
+        if (map->Input) map->Input->IsActive = false;
+        map->_IsNotificationShow = true;  // until NotificationComplete
+        Core::Notification::NotificationManager::Check(map);
+        return true;
     };
-    Core::ScriptServices::_CheckNotification = [map] {
-        auto* screen = map("check_notification");
-        screen->SetEnabled(false);
-        if (screen->Input) screen->Input->IsActive = false;
-        screen->_IsNotificationShow = true;  // until NotificationComplete
-        Core::Notification::NotificationManager::Check(screen);
+    Core::ScriptServices::_ShowMapStatus = [](bool flag) {
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!map) return false;
+        map->ShowStatus(flag);
+        return true;
     };
-    Core::ScriptServices::_ShowMapStatus = [map](bool flag) { map("show_map_status")->ShowStatus(flag); };
 }
 
 Vector2 MapBehaviourScript::_ScreenPos(float fx, float fy) {

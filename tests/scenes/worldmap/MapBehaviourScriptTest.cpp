@@ -311,9 +311,9 @@ TEST_F(MapScreenTest, TeardownReleasesTheSceneAndItsScriptHooks) {
     Frames(1);
     EXPECT_FALSE(GameVar::GUICon);
     // the script host's map calls now fail instead of reaching the freed screen
-    EXPECT_THROW(Core::ScriptServices::_CheckNotification(), Core::GameException);
-    EXPECT_THROW(Core::ScriptServices::_ShowMapStatus(true), Core::GameException);
-    EXPECT_THROW(Core::ScriptServices::_MoveMap("a", nullptr), Core::GameException);
+    EXPECT_FALSE(Core::ScriptServices::_CheckNotification());
+    EXPECT_FALSE(Core::ScriptServices::_ShowMapStatus(true));
+    EXPECT_FALSE(Core::ScriptServices::_MoveMap("a", nullptr));
 }
 
 // Touches through the map input: the GUI first, then the map.
