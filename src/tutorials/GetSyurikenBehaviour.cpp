@@ -15,6 +15,7 @@
 #include "framework/gui/GUISpriteText.h"
 #include "framework/gui/TapFinger.h"
 #include "gamedata/DataManager.h"
+#include "stage/GameBehaviourScript.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/Player.h"
@@ -85,7 +86,9 @@ void GetSyurikenBehaviour::_HitGUI(const std::optional<std::string>& key) {
     if (auto& player = GameVar::Player) player->Attack(5);
     // The taught throw counts whether or not the action started.
     GameVar::ThrowItemCount = std::max(0, GameVar::ThrowItemCount - 1);
-    if (auto& gui = GameVar::GUICon)
+    if (auto* stage = dynamic_cast<GameBehaviourScript*>(_Game.Get()))
+        stage->ShowThrowItemCount();
+    else if (auto& gui = GameVar::GUICon)
         if (auto* t = dynamic_cast<X2D::XGUI::GUISpriteText*>(gui->Find("throw_item_count").get()))
             t->SetText("x" + std::to_string(GameVar::ThrowItemCount));
     _EventIndex = 2;
