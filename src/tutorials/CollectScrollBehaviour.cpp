@@ -277,7 +277,6 @@ Engine::Routine CollectScrollBehaviour::_Close() {
 }
 
 void CollectScrollBehaviour::OnDestroy() {
-    Sound::SoundController::BGMPlay(_BGMKey, 0, 1, 1);
     GameVar::CanOperator = true;
     GameVar::SetChrEnabled(true);
     GameBehaviourScript::SetStatusVisible(true);
@@ -285,4 +284,6 @@ void CollectScrollBehaviour::OnDestroy() {
     _Board = nullptr;
     _DisplayObjects.clear();
     _CurrentObj = nullptr;
+    // Last: a music key the pack lacks fails here, after the stage is handed back.
+    Sound::SoundController::BGMPlay(_BGMKey, 0, 1, 1);
 }
