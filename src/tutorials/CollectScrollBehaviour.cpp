@@ -179,7 +179,7 @@ Engine::Routine CollectScrollBehaviour::_Main() {
     if (auto* m = mask.Get()) {
         m->SetLayerRecursive(Core::XLayer::GUI);
         m->transform().SetPosition({0, 0, 1.5f});
-        _SetColor(m, Color{1, 1, 1, 0});
+        _SetColor(m, Color{0, 0, 0, 0});
         if (GameVar::Timer)
             GameVar::Timer->Add(std::make_shared<Anim::AlphaAnimation>(0.0f, 0.75f, m, Anim::Transition::Linear, 0.5f, 0.0f));
     }
