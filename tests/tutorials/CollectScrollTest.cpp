@@ -2,6 +2,8 @@
 
 #include "StageTutorialFixture.h"
 #include "script/Object.h"
+#include "script/ScriptEvent.h"
+#include "script/Scripter.h"
 #include "stage/fighters/ChrStatus.h"
 #include "tutorials/CollectScrollBehaviour.h"
 
@@ -124,6 +126,41 @@ TEST_F(CollectScrollTest, AFighterOutsideTheTableGetsNoSkillAndTheStageGoesOn) {
     EXPECT_FALSE(GameVar::Player->Status->Skill.Special3);
     EXPECT_TRUE(GameVar::CanOperator);
     EXPECT_TRUE(GameVar::Player->IsEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+// As a stage script opens it: the script marks the scroll, then starts the board.
+TEST_F(CollectScrollTest, StageScriptOpensTheBoardWithItsIdAndMusic) {
+    Put("data/script/t_scroll.txt",
+        "function enter(){\n"
+        "    setVar('collect_scroll_2', 'true');\n"
+        "    addBehaviour('CollectScrollBehaviour', '2', 'shop');\n"
+        "}\n");
+    auto host = Core::ScriptEvent::ForStage("t_scroll");
+    stageVars = host->Vars();
+    host->Script()->Exec("enter");
+    Frames(1);
+    auto* obj = Engine::SceneObject::Find("CollectScrollBehaviour");
+    ASSERT_NE(obj, nullptr);
+    auto* b = obj->GetComponent<CollectScrollBehaviour>();
+    ASSERT_NE(b->CurrentObj(), nullptr);
+    EXPECT_EQ(b->CurrentObj()->Name(), "s2");
+    host->Dispose();
+}
+
+TEST(TutorialServices, EveryLessonAndEventIsKnownToTheScriptHost) {
+    Core::ScriptBehaviours::_Clear();
+    Tutorials::TutorialServices::Install();
+    Tutorials::TutorialServices::Install();  // twice is fine
+    for (const char* cls : {"FirstTutorialBehaviour", "HowtoMapControlBehaviour", "HowtoLevelUpBehaviour",
+                            "CollectScrollBehaviour", "GetFirstSkillEventBehaviour", "GetSecondSkillEventBehaviour",
+                            "GetThirdSkillEventBehaviour", "GetSyurikenBehaviour", "GetGravitySyurikenBehaviour",
+                            "ShowStageNum"})
+        EXPECT_TRUE(Core::ScriptBehaviours::Has(cls)) << cls;
+    Core::ScriptBehaviours::_Clear();
 }
 
 }  // namespace
