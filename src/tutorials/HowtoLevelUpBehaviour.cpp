@@ -66,6 +66,7 @@ void HowtoLevelUpBehaviour::Start() {
 
 void HowtoLevelUpBehaviour::Update() {
     TutorialBase::Update();
+    if (_HoldScene && GameVar::Mono && GameVar::Mono->Enabled()) _SetSceneEnabled(false);
     if (_MapInput) _MapInput->Update();
     if (GameVar::Camera) GameVar::Camera->Update();
     if (GameVar::Timer) GameVar::Timer->Update();
@@ -112,6 +113,7 @@ void HowtoLevelUpBehaviour::_Tap(Vector2) {
 
 Engine::Routine HowtoLevelUpBehaviour::_Event1() {
     _SetSceneEnabled(false);
+    _HoldScene = true;
     co_await Engine::Wait(1);
     _ShowBorder();
     _SetText(DataManager::GetMsg("how_lvup:title"));
@@ -137,6 +139,7 @@ Engine::Routine HowtoLevelUpBehaviour::_Event6() {
     co_await Engine::Wait(1);
     _SetText(DataManager::GetMsg("tutorial:good"));
     co_await Engine::Wait(1);
+    _HoldScene = false;
     _SetSceneEnabled(true);
     _End();
 }

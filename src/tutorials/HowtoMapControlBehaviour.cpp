@@ -44,6 +44,7 @@ void HowtoMapControlBehaviour::Start() {
 
 void HowtoMapControlBehaviour::Update() {
     TutorialBase::Update();
+    if (_HoldScene && GameVar::Mono && GameVar::Mono->Enabled()) _SetSceneEnabled(false);
     if (_MapInput) _MapInput->Update();
     if (GameVar::Camera) GameVar::Camera->Update();
     if (_IsDrag && _EventIndex == 1) _DragTime += Engine::Time::DeltaTime();
@@ -104,6 +105,7 @@ void HowtoMapControlBehaviour::_Tap(Vector2) {
     _EventIndex = 4;
     _SetText("");
     _HideFinger();
+    _HoldScene = false;
     _SetSceneEnabled(true);
     if (auto* map = MapScene()) map->GoStage(STAGE_KEY);
     _End();
@@ -112,6 +114,7 @@ void HowtoMapControlBehaviour::_Tap(Vector2) {
 // The drag lesson.
 Engine::Routine HowtoMapControlBehaviour::_Event1() {
     _SetSceneEnabled(false);
+    _HoldScene = true;
     co_await Engine::Wait(1);
     _ShowBorder();
     _SetText(DataManager::GetMsg("how_map:move_title"));

@@ -46,6 +46,9 @@ private:
     std::unique_ptr<Core::Map::MapInputController> _MapInput;
     Engine::Event<Engine::Vector2>::Id _DownId{}, _UpId{}, _TapId{}, _DragStartId{};
     bool _IsTapGUI = false;
+    // The map screen stays off while the lesson runs, also when its own start-up or a closing
+    // notice switches it on after the lesson began.
+    bool _HoldScene = false;
     float _DragTime = 0;
     bool _IsDrag = false;
 };

@@ -129,6 +129,9 @@ TEST_F(MapTutorialTest, MapLessonDragsTapsTheStageAndEntersTheArenaOnce) {
     ASSERT_NE(tut, nullptr);
     ASSERT_TRUE(RunUntil([&] { return tut->EventIndex() == 1; }, 4));
     EXPECT_FALSE(map->Enabled());
+    map->SetEnabled(true);  // as a closing notice does
+    Frames(1);
+    EXPECT_FALSE(map->Enabled());
 
     // 1: two drags of 0.3 s pass on the second release
     DragFor(0.3f);
