@@ -101,7 +101,11 @@ std::optional<std::string> CollectScrollBehaviour::SkillFor(std::string_view chr
 }
 
 void CollectScrollBehaviour::Init(Args args) {
-    if (args.size() < 3) throw Core::GameException("CollectScrollBehaviour: needs the scroll id and the music key");
+    if (args.size() < 3) {
+        // Never started: the stage is left as it was.
+        Engine::SceneObject::Destroy(&Object());
+        throw Core::GameException("CollectScrollBehaviour: needs the scroll id and the music key");
+    }
     _CurrentID = args[1].ToText();
     _BGMKey = args[2].ToText();
     _CurrentColorTimer = ColorTimer();
@@ -116,6 +120,7 @@ void CollectScrollBehaviour::_SetColor(Engine::SceneObject* obj, Color c) {
 }
 
 void CollectScrollBehaviour::Start() {
+    _Started = true;
     Sound::SoundController::BGMStop(2, 0);
     GameVar::CanOperator = false;
     GameVar::SetChrEnabled(false);
@@ -277,6 +282,7 @@ Engine::Routine CollectScrollBehaviour::_Close() {
 }
 
 void CollectScrollBehaviour::OnDestroy() {
+    if (!_Started) return;
     GameVar::CanOperator = true;
     GameVar::SetChrEnabled(true);
     GameBehaviourScript::SetStatusVisible(true);

@@ -63,6 +63,7 @@ private:
     ColorTimer _CurrentColorTimer;
     ColorTimer _ColorTimer;
     bool _IsComplete = false;
+    bool _Started = false;
     Engine::Ref<Engine::SceneObject> _Board;
     Engine::Ref<Engine::Component> _Game;
 };

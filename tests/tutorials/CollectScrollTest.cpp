@@ -151,6 +151,17 @@ TEST_F(CollectScrollTest, StageScriptOpensTheBoardWithItsIdAndMusic) {
     host->Dispose();
 }
 
+TEST_F(CollectScrollTest, AScriptCallWithoutTheMusicFailsAndLeavesTheStageAlone) {
+    Put("data/script/t_scroll.txt", "function enter(){\n    addBehaviour('CollectScrollBehaviour', '2');\n}\n");
+    auto host = Core::ScriptEvent::ForStage("t_scroll");
+    EXPECT_THROW(host->Script()->Exec("enter"), std::exception);
+    Frames(2);
+    EXPECT_EQ(Engine::SceneObject::Find("CollectScrollBehaviour"), nullptr);
+    EXPECT_TRUE(GameVar::CanOperator);
+    EXPECT_TRUE(GameVar::Player->IsEnabled);
+    host->Dispose();
+}
+
 TEST(TutorialServices, EveryLessonAndEventIsKnownToTheScriptHost) {
     Core::ScriptBehaviours::_Clear();
     Tutorials::TutorialServices::Install();
