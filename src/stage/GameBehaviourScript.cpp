@@ -460,6 +460,8 @@ void GameBehaviourScript::_SetThrowCountText(std::string text) {
         if (auto* t = dynamic_cast<GUISpriteText*>(gui->Find("throw_item_count").get())) t->SetText(_ThrowCountText);
 }
 
+void GameBehaviourScript::ShowThrowItemCount() { _SetThrowCountText("x" + std::to_string(GameVar::ThrowItemCount)); }
+
 void GameBehaviourScript::_SetPauseMenuVisible(bool visible) {
     for (const char* key : PAUSE_MENU) _SetVisible(key, visible);
 }

@@ -82,6 +82,8 @@ public:
     float SideDragTimer() const { return _SideDragTimer; }
     // What "throw_item_count" shows.
     const std::string& ThrowItemCountText() const { return _ThrowCountText; }
+    // "throw_item_count" shows GameVar.ThrowItemCount ("x" + count); for counts changed elsewhere.
+    void ShowThrowItemCount();
     // Whether the last save sequence's write succeeded (none yet: nullopt).
     std::optional<bool> LastSaveOk() const { return _LastSaveOk; }
 
