@@ -58,6 +58,11 @@ TEST_F(GameSceneTest, ThrowCountShowsWithAStarSkill) {
     Start("t_cool", "", "t_zero");
     EXPECT_TRUE(Has("sp_5"));
     EXPECT_EQ(scene->ThrowItemCountText(), "x3");
+    // The fifth button stands apart in the corner; its cool-down mask covers it there.
+    auto button = GameVar::GUICon->Find("sp_5"), mask = GameVar::GUICon->Find("sp_5_charge_mask");
+    ASSERT_TRUE(button && mask);
+    EXPECT_NEAR(mask->Rect.Center().x, button->Rect.Center().x, 1e-4f);
+    EXPECT_NEAR(mask->Rect.Center().y, button->Rect.Center().y, 1e-4f);
 }
 
 TEST_F(GameSceneTest, StageToStageKeepsTheRunsFirstSkillsAndBalls) {
