@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "framework/gui/GUISprite.h"
+#include "framework/gui/GUISpriteText.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameSceneFixture.h"
@@ -103,6 +105,26 @@ TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
     for (int i = 0; i < 64 * 4 && !screen->IsEnded(); ++i) Frames(1);
     EXPECT_TRUE(screen->IsEnded());
     EXPECT_EQ(DataManager::PlayerData->PerfectClearStageCount, perfect);
+}
+
+// A new best combo is told by a toast with the leaderboard icon on the line of the toast's text.
+TEST_F(ClearStageTest, ReportIconSitsOnTheToastTextsLine) {
+    Open();
+    GameVar::GetGold = 0;
+    GameVar::GetExp = 0;
+    GameVar::DmgCount = 3;
+    DataManager::MaxComboCount = 0;
+    GameVar::ComboEff->MaxComboCount = 12;
+    for (int i = 0; i < 64 * 6 && !Has("leaderboard_icon_max_combo"); ++i) Frames(1);
+    ASSERT_TRUE(Has("leaderboard_icon_max_combo"));
+    X2D::XGUI::GUISpriteText* text = nullptr;
+    for (int n = 0; n < 10 && !text; ++n)
+        text = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("toast_txt_" + std::to_string(n)).get());
+    ASSERT_TRUE(text && text->gameObject());
+    auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("leaderboard_icon_max_combo").get());
+    ASSERT_TRUE(icon && icon->GameObject);
+    for (int f = 0; f < 3; ++f, Frames(5))  // also while the band slides
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {
