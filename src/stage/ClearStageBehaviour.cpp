@@ -286,7 +286,7 @@ void ClearStageBehaviour::_Report(const std::string& text, Color color, float sc
     if (!toast || !GameVar::GUICon) return;
     auto* icon = GameVar::GUICon->AddSprite(icon_key, "skill_icon-src", {0, 0}, 101, false);
     if (auto* obj = icon ? icon->GameObject.Get() : nullptr) {
-        // Beside the toast's text, not its band: the text's y, and an achievement's past its end.
+        // Beside the toast's text, not its band: on the text's line; an achievement's to its left.
         Vector3 at = toast->transform().Position();
         Engine::Bounds line{at, {}};
         if (auto* label = shown->GetText(); label && label->gameObject()) {

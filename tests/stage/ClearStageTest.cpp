@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
 #include "stage/ClearStageBehaviour.h"
@@ -107,19 +108,36 @@ TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
     EXPECT_EQ(DataManager::PlayerData->PerfectClearStageCount, perfect);
 }
 
-// A new best combo is told by a toast with the leaderboard icon on the line of the toast's text.
-TEST_F(ClearStageTest, ReportIconSitsOnTheToastTextsLine) {
+// A combo of 12 unlocks "combo_10" and is a new best: each toast's icon sits on the line of the
+// toast's text, the achievement's 0.035 to the screen-left of the text (GUI +x).
+TEST_F(ClearStageTest, ReportIconsSitBesideTheToastsText) {
     Open();
     GameVar::GetGold = 0;
     GameVar::GetExp = 0;
     GameVar::DmgCount = 3;
     DataManager::MaxComboCount = 0;
     GameVar::ComboEff->MaxComboCount = 12;
+    auto toastText = [this]() -> X2D::XGUI::GUISpriteText* {
+        for (int n = 9; n >= 0; --n)
+            if (auto* t = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("toast_txt_" + std::to_string(n)).get()))
+                return t;
+        return nullptr;
+    };
+    for (int i = 0; i < 64 * 6 && !Has("achievement_icon_0"); ++i) Frames(1);
+    ASSERT_TRUE(Has("achievement_icon_0")) << "combo_10";
+    {
+        auto* text = toastText();
+        ASSERT_TRUE(text && text->gameObject());
+        auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("achievement_icon_0").get());
+        ASSERT_TRUE(icon && icon->GameObject);
+        const Engine::Bounds line = text->GetSpriteText()->Renderer()->WorldBounds();
+        EXPECT_NEAR(icon->GameObject->transform().Position().x, line.extents.x - line.center.x + 0.035f, 1e-5f);
+        EXPECT_GT(icon->GameObject->transform().Position().x, line.Max().x) << "left of the text";
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
+    }
     for (int i = 0; i < 64 * 6 && !Has("leaderboard_icon_max_combo"); ++i) Frames(1);
     ASSERT_TRUE(Has("leaderboard_icon_max_combo"));
-    X2D::XGUI::GUISpriteText* text = nullptr;
-    for (int n = 0; n < 10 && !text; ++n)
-        text = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("toast_txt_" + std::to_string(n)).get());
+    auto* text = toastText();
     ASSERT_TRUE(text && text->gameObject());
     auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("leaderboard_icon_max_combo").get());
     ASSERT_TRUE(icon && icon->GameObject);
