@@ -402,7 +402,13 @@ void DataManager::_LoadGameXml(pugi::xml_node root) {
     }
 
     if (has_stage_on_map) CurrentStageOnMap = std::move(stage_on_map);
-    if (level) GameLevel = *level;
+    if (level) {
+        GameLevel = *level;
+    } else {
+        // Without a level every enemy would get the all-zero one; the next save writes this one.
+        Engine::Log::Warning("LoadGame(" + std::to_string(SaveSlot) + "): no GameLevel, playing on normal");
+        SetGameLevel("normal");
+    }
     if (player) {
         if (PlayerStatus) PlayerStatus->Dispose(true);
         PlayerStatus = std::move(player);

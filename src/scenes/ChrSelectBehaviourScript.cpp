@@ -175,6 +175,12 @@ void ChrSelectBehaviourScript::_AddChr(int i, const std::vector<std::string>& fr
     if (!chr) throw Core::GameException("ChrSelectBehaviourScript: no model [model/chr/" + *status->ModelPath + "]");
     chr->transform().SetPosition(p);
     chr->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    {
+        // The silhouette and the dimming are tints through "_BlendColor".
+        std::vector<Engine::MeshRenderer*> parts;
+        chr->GetComponentsInChildren(parts);
+        for (auto* r : parts) r->GetMaterial().SetShader("Transparent/ConstantColor");
+    }
     auto* anim = chr->GetComponent<Engine::Animation>();
     if (!anim) anim = chr->AddComponent<Engine::Animation>();
     anim->AddClip("mot/" + *status->MotPath + "/idle", "idle");

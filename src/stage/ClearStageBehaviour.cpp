@@ -28,6 +28,7 @@
 #include "framework/Transition.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/GUISpriteText.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/SpriteText.h"
 #include "framework/gui/TextEffect.h"
@@ -280,17 +281,24 @@ bool ClearStageBehaviour::_AddExp(float value, int& get) {
 
 void ClearStageBehaviour::_Report(const std::string& text, Color color, float scale, const std::string& icon_key,
                                   const std::string& texture, float icon_x_screen_rate) {
-    auto* toast = ToastBehaviour::Create(text, color, 0.25f, scale);
+    auto* shown = ToastBehaviour::Create<ToastBehaviour>(text, color, 0.25f, scale);
+    auto* toast = shown ? shown->GetSpriteGameObject() : nullptr;
     if (!toast || !GameVar::GUICon) return;
     auto* icon = GameVar::GUICon->AddSprite(icon_key, "skill_icon-src", {0, 0}, 101, false);
     if (auto* obj = icon ? icon->GameObject.Get() : nullptr) {
-        const Vector3 at = toast->transform().Position();
+        // Beside the toast's text, not its band: on the text's line; an achievement's to its left.
+        Vector3 at = toast->transform().Position();
+        Engine::Bounds line{at, {}};
+        if (auto* label = shown->GetText(); label && label->gameObject()) {
+            at = label->gameObject()->transform().Position();
+            if (auto* r = label->gameObject()->GetComponentInChildren<Engine::MeshRenderer>()) line = r->WorldBounds();
+        }
         const float x = icon_x_screen_rate >= 0
                             ? X2D::XGUI::GUIController::ScreenToGUI(
                                   {icon_x_screen_rate * static_cast<float>(Engine::Screen::Width()),
                                    -0.225f * static_cast<float>(Engine::Screen::Height()), 0})
                                   .x
-                            : at.x + 0.035f;
+                            : line.extents.x - line.center.x + 0.035f;
         obj->transform().SetParent(&toast->transform());
         obj->transform().SetPosition({x, at.y, Core::XDepth::GetGuiZPos(101)});
         SetTexture(obj, texture);

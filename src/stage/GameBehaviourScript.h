@@ -115,5 +115,8 @@ private:
     std::array<std::unique_ptr<Chraracter::Skill::CoolTime>, SKILL_COUNT> _SkillCoolTimes{};
     Core::Stage::StageStatus _StageStatus;
     std::optional<bool> _LastSaveOk;
+    // The time scale in force when the pause began (a slow motion); the pause runs at 1.
+    std::optional<float> _PausedTimeScale;
+    void _ResumeTimeScale();
     std::string _ThrowCountText;
 };

@@ -144,6 +144,7 @@ void TutorialBase::_PollPointer() {
             _PressShared = _StageSharesTouches();
             if (!_PressShared && gui) gui->MouseDown();
         }
+        if (Core::XInput::InputHelper::GetMouseCanceled() && gui) gui->CancelTouch();
         _OnPointerHeld();
         const Vector3 p = Core::XInput::InputHelper::GetMousePosition();
         _MouseCurrentPos = {p.x, p.y};

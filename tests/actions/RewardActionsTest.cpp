@@ -98,7 +98,7 @@ TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
     for (size_t i = 0; i < drops.size(); ++i) {
         EXPECT_NEAR(drops[i].pos.x, 1, 1e-6f);
         EXPECT_NEAR(drops[i].pos.y, 0.05f, 1e-6f);
-        EXPECT_NEAR(drops[i].pos.z, -(0.2f - 0.02f) - 0.03f, 1e-6f);
+        EXPECT_NEAR(drops[i].pos.z, 0.2f - 0.03f, 1e-6f) << "just in front of the sender's ground depth";
         EXPECT_EQ(drops[i].vec, Engine::Vector3(0.5f, 2, 1));
     }
     std::map<std::string, int> counts;

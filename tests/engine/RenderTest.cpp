@@ -258,7 +258,7 @@ TEST_F(RenderTest, ShadersByName) {
     auto* tc = Quad({1.2f, 0, 0}, {0.3f, 0.3f}, tex, Color::White());  // blend over blue
     auto* op = Quad({0.6f, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Constant");
     auto* cc = Quad({0, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Transparent/ConstantColor");
-    cc->GetMaterial().SetColor("_BlendColor", {0, 1, 0, 0.5f});  // + (0, 0.5, 0)
+    cc->GetMaterial().SetColor("_BlendColor", {0, 1, 0, 0.5f});  // halfway to green: (0.5, 0.75, 0)
     auto ramp = std::make_shared<Texture>(2, 1);
     ramp->SetPixel(0, 0, {1, 1, 1, 0.25f});
     ramp->SetPixel(1, 0, {1, 1, 1, 0.75f});
@@ -267,7 +267,7 @@ TEST_F(RenderTest, ShadersByName) {
     Frames(1);
     ExpectColor(AtWorld(*cam, {1.2f, 0, 0}), {0.5f, 0.25f, 0.5f}, 2.5f / 255);
     ExpectColor(AtWorld(*cam, {0.6f, 0, 0}), {1, 0.5f, 0});
-    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.5f, 0.5f, 0.5f}, 2.5f / 255);
+    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.25f, 0.375f, 0.5f}, 2.5f / 255);
     // Mirrored: u 0..0.5 (alpha 0.25, cut) lies on the screen's right, world -x.
     ExpectColor(AtWorld(*cam, {-0.7f, 0, 0}), {0, 0, 1});
     ExpectColor(AtWorld(*cam, {-0.5f, 0, 0}), {1, 0, 0});
@@ -396,4 +396,64 @@ TEST_F(RenderTest, WindowBackendDrawsAsTheSoftwareSurfaceDoes) {
     shown = win->ReadPixels();
     const int off = PixelsOff(soft, shown, W, H, 4) + PixelsOff(shown, soft, W, H, 4);
     EXPECT_LT(off, W * H / 200) << "pixels that differ";
+}
+
+// "Transparent/ConstantColor" mixes toward _BlendColor by its alpha (clamped), keeps the texture's
+// alpha and leaves clear texels alone, on the software surface and in the window alike.
+TEST_F(RenderTest, ConstantColorMixesTowardTheBlendColourInEveryBackEnd) {
+    struct Case {
+        Color tex, blend, expected;  // expected over the black frame
+    } cases[] = {
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 0}, {1, 0.5f, 0}},           // no flash: the texture
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 0.5f}, {1, 0.75f, 0.5f}},    // halfway to white
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 1.4f}, {1, 1, 1}},           // a flash above 1 is plain white
+        {{1, 0.5f, 0, 1}, {0, 0, 0, 1}, {0, 0, 0}},              // the silhouette
+        {{1, 0.5f, 0, 1}, {0, 0, 0, 0.5f}, {0.5f, 0.25f, 0}},    // the dimming of character select
+        {{1, 0.5f, 0, 1}, {0, 1, 0, -1}, {1, 0.5f, 0}},          // below 0 is no mix
+        {{1, 1, 1, 0.5f}, {1, 0, 0, 1}, {0.5f, 0, 0}},           // the texture's alpha still blends
+        {{1, 1, 1, 0}, {1, 1, 1, 1}, {0, 0, 0}},                 // clear texels stay clear
+    };
+    auto draw = [&](RenderBackend& b) {
+        b.BeginFrame();
+        std::vector<std::shared_ptr<Texture>> keep;
+        int i = 0;
+        for (const auto& c : cases) {
+            keep.push_back(Solid(c.tex));
+            DrawCall call;
+            call.texture = keep.back().get();
+            call.shader = ShaderKind::TransparentConstantColor;
+            call.blendColor = c.blend;
+            call.clip = {0, 0, W, H};
+            const float x = 20.0f + 60.0f * static_cast<float>(i++);
+            call.vertices = {{x, 20, {0, 1}, Color::White()}, {x + 40, 20, {1, 1}, Color::White()},
+                             {x + 40, 60, {1, 0}, Color::White()}, {x, 60, {0, 0}, Color::White()}};
+            call.indices = {0, 1, 2, 0, 2, 3};
+            b.Draw(call);
+        }
+        return b.ReadPixels();
+    };
+    auto check = [&](const std::vector<uint8_t>& img, const char* name) {
+        ASSERT_EQ(img.size(), static_cast<size_t>(W) * H * 4) << name;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const uint8_t* p = &img[(40 * static_cast<size_t>(W) + 40 + 60 * i) * 4];
+            SCOPED_TRACE(std::string(name) + " case " + std::to_string(i));
+            ExpectColor({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1}, cases[i].expected, 2.5f / 255);
+        }
+    };
+    SoftwareSurface soft(W, H);
+    check(draw(soft), "software");
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GL libraries behind SDL's off-screen driver leak at exit";
+#endif
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = WindowBackend::Open(W, H, "test");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!window) GTEST_SKIP() << "no off-screen video driver";
+    check(draw(*window), "window");
 }

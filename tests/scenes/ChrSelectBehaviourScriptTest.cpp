@@ -11,6 +11,7 @@
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChrSelectBehaviourScript.h"
 #include "scenes/TitleFixture.h"
+#include "support/Golden.h"
 
 using Core::DataManager;
 using Core::GameVar;
@@ -73,6 +74,15 @@ TEST_F(ChrSelectTest, LockedFighterIsARaisedSilhouetteAndStaysSo) {
     const Engine::Vector3 p = ChrSelectBehaviourScript::StandPos(4);
     EXPECT_NEAR(sisyo->transform().Position().y, p.y + 0.03f, 1e-5);
     EXPECT_EQ(Blend(sisyo), (Engine::Color{0, 0, 0, 1}));
+    // drawn by the shader that reads the blend colour, or no silhouette shows
+    std::vector<Engine::MeshRenderer*> parts;
+    sisyo->GetComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    int tinted = 0;
+    for (auto* r : parts) {
+        if (r->GetMaterial().ShaderName() == "Transparent/ConstantColor") ++tinted;
+    }
+    EXPECT_GE(tinted, static_cast<int>(parts.size()) - 1) << "every part but the ground shadow";
     auto& icons = s->_LockIcons;
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_NEAR(icons[0].Get()->transform().LocalScale().x, 1.5f, 1e-5);
@@ -213,6 +223,22 @@ TEST_F(ChrSelectTest, NewGameRunsFromTheTitleIntoTheFirstStage) {
     EXPECT_EQ(*DataManager::GameLevel.Level, "normal");
     ASSERT_NE(ChangeSceneBehaviourScript::_TempQueue, nullptr);
     EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue->front(), "#LoadPlayer:c001");
+}
+
+// The row after a tap: the chosen fighter forward, the others dimmed, the two locked ones black
+// silhouettes under their locks.
+class ChrSelectGoldenTest : public ChrSelectTest {
+protected:
+    bool Surface() const override { return true; }
+};
+
+TEST_F(ChrSelectGoldenTest, DimmedRowAndLockedSilhouettes) {
+    auto* s = Open();
+    ASSERT_NE(s, nullptr);
+    RunSeconds(1);
+    s->_Input_HitGUI("chr_c002");
+    RunSeconds(0.5f);
+    ExpectGolden(*surface_, "chr_select_locked");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
 #include "framework/CameraManager.h"
+#include "framework/gui/GUISprite.h"
+#include "framework/gui/GUISpriteText.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameSceneFixture.h"
@@ -137,6 +139,43 @@ TEST_F(ClearStageTest, TheLeavingButtonEndsOnScreenWhateverItsShape) {
         TearDown();
         SetUp();
     }
+}
+
+// A combo of 12 unlocks "combo_10" and is a new best: each toast's icon sits on the line of the
+// toast's text, the achievement's 0.035 to the screen-left of the text (GUI +x).
+TEST_F(ClearStageTest, ReportIconsSitBesideTheToastsText) {
+    Open();
+    GameVar::GetGold = 0;
+    GameVar::GetExp = 0;
+    GameVar::DmgCount = 3;
+    DataManager::MaxComboCount = 0;
+    GameVar::ComboEff->MaxComboCount = 12;
+    auto toastText = [this]() -> X2D::XGUI::GUISpriteText* {
+        for (int n = 9; n >= 0; --n)
+            if (auto* t = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("toast_txt_" + std::to_string(n)).get()))
+                return t;
+        return nullptr;
+    };
+    for (int i = 0; i < 64 * 6 && !Has("achievement_icon_0"); ++i) Frames(1);
+    ASSERT_TRUE(Has("achievement_icon_0")) << "combo_10";
+    {
+        auto* text = toastText();
+        ASSERT_TRUE(text && text->gameObject());
+        auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("achievement_icon_0").get());
+        ASSERT_TRUE(icon && icon->GameObject);
+        const Engine::Bounds line = text->GetSpriteText()->Renderer()->WorldBounds();
+        EXPECT_NEAR(icon->GameObject->transform().Position().x, line.extents.x - line.center.x + 0.035f, 1e-5f);
+        EXPECT_GT(icon->GameObject->transform().Position().x, line.Max().x) << "left of the text";
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
+    }
+    for (int i = 0; i < 64 * 6 && !Has("leaderboard_icon_max_combo"); ++i) Frames(1);
+    ASSERT_TRUE(Has("leaderboard_icon_max_combo"));
+    auto* text = toastText();
+    ASSERT_TRUE(text && text->gameObject());
+    auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("leaderboard_icon_max_combo").get());
+    ASSERT_TRUE(icon && icon->GameObject);
+    for (int f = 0; f < 3; ++f, Frames(5))  // also while the band slides
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {

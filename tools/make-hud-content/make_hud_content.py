@@ -126,17 +126,19 @@ def main():
 
     # status box parts (GUI units; the GUI camera's +x is the screen's left, so bars grow to -x)
     write("gui/chr_icon.model", """<model>
-  <!-- the portrait of a status box; its texture is the shown character's icon -->
+  <!-- the portrait of a status box; its texture is the shown character's icon. It hangs from the
+       box's corner point toward the screen's right (-x), read unmirrored through the GUI camera. -->
   <node name="chr_icon" layer="8">
-    <quad size="0.03 0.03" pivot="0.5 1" tex="tex/chr/ico/c001"/>
+    <mesh vertices="0 0 0  -0.03 0 0  -0.03 -0.03 0  0 -0.03 0" uv="0 1  1 1  1 0  0 0"
+          triangles="0 1 2  0 2 3" tex="tex/chr/ico/c001"/>
   </node>
 </model>
 """)
     write("gui/ded_icon.model", """<model>
-  <!-- the defeat mark over a portrait: pops in when shown -->
+  <!-- the defeat mark over a portrait (which hangs toward -x from the box point): pops in when shown -->
   <node name="ded_icon" layer="8">
     <anim default="pop" clips="gui/mot/ded_icon/pop"/>
-    <node name="mark">
+    <node name="mark" pos="-0.02 0 0">
       <quad size="0.02 0.02" pivot="0.5 1" tex="tex/gui/ded_icon"/>
     </node>
   </node>

@@ -117,7 +117,7 @@ void SoftwareSurface::_Triangle(const DrawCall& call, const ScreenVertex& a, con
     const uint8_t* texels = tex ? tex->Pixels().data() : nullptr;
     const ShaderKind shader = call.shader;
     const Color blend = call.blendColor;
-    const float br = blend.r * blend.a, bg = blend.g * blend.a, bb = blend.b * blend.a;
+    const float mix = Mathf::Clamp01(blend.a);  // "Transparent/ConstantColor" moves this far toward the colour
     const float cutoff = call.cutoff;
     // A clear texel changes nothing, unless the shader is opaque or the alpha is only a wipe key.
     const bool skipClear = shader == ShaderKind::TransparentConstant || shader == ShaderKind::TransparentConstantColor ||
@@ -203,9 +203,9 @@ void SoftwareSurface::_Triangle(const DrawCall& call, const ScreenVertex& a, con
                     s.a = 1;
                     break;
                 case ShaderKind::TransparentConstantColor:
-                    s.r += br;
-                    s.g += bg;
-                    s.b += bb;
+                    s.r += (blend.r - s.r) * mix;
+                    s.g += (blend.g - s.g) * mix;
+                    s.b += (blend.b - s.b) * mix;
                     break;
                 case ShaderKind::TransparentCutoff:
                     if (t.a <= cutoff) continue;

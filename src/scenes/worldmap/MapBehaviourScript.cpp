@@ -521,11 +521,15 @@ Engine::Routine MapBehaviourScript::_SaveGameRoutine(bool is_lvup, bool is_pause
     co_await Engine::Wait(0.5f);
     ToastBehaviour::Create(DataManager::GetMsg("save_game"), 0.5f);
     co_await Engine::Wait(0.1f);
-    DataManager::SaveGame();
+    const bool saved = DataManager::SaveGame();
     co_await Engine::Wait(1);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.5f);
-    ToastBehaviour::Create(DataManager::GetMsg("save_game_complete"), Engine::Color{0, 1, 0, 1}, 0.5f, 1);
+    // A failed write is told as such, as the stage tells it.
+    if (saved)
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_complete"), Engine::Color{0, 1, 0, 1}, 0.5f, 1);
+    else
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_failed"), Engine::Color{1, 0, 0, 1}, 0.5f, 1);
     co_await Engine::Wait(1);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.5f);

@@ -96,7 +96,11 @@ void Chr::_Build() {
     _Renderers.clear();
     std::vector<Engine::MeshRenderer*> renderers;
     _GameObject->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) _Renderers.emplace_back(r);
+    // The flash (and every tint through "_BlendColor") needs the shader that reads it.
+    for (auto* r : renderers) {
+        r->GetMaterial().SetShader("Transparent/ConstantColor");
+        _Renderers.emplace_back(r);
+    }
 
     Item::EquipItem::Attach(*Status);
     Item::EquipItem::AttachModel(*this);
@@ -247,6 +251,11 @@ void Chr::Destroy() {
         if (holder->_GrabTarget.get() == this) holder->_GrabTarget = nullptr;
     }
     _Holder.reset();
+    // A model still hanging on a holder's bone is no child of this fighter's object: it goes too.
+    if (auto* model = _Model.Get()) {
+        auto* go = _GameObject.Get();
+        if (!go || model->transform().Parent() != &go->transform()) Engine::SceneObject::Destroy(model);
+    }
     if (auto* go = _GameObject.Get()) Engine::SceneObject::Destroy(go);
     if (auto* shadow = _Shadow.Get()) Engine::SceneObject::Destroy(shadow);
     EquipModels.clear();
@@ -465,6 +474,9 @@ void Chr::Update() {
     }
 
     // 2. push and gravity
+    // A push of time 0 that does not lift the fighter has nothing to fade over: it ends at once.
+    if (_IsPhysics && IsTransform && !(_PhysicsTimeMax > 0) && Height <= 0 && !_IsFly && _PhysicsVec.y <= 0)
+        _IsPhysics = false;
     if (_IsPhysics && IsTransform) {
         float k = 0;
         if (_PhysicsTimeMax > 0) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/http/FakeHttp.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
@@ -20,6 +22,7 @@
 #include "framework/SoundController.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/GUISpriteText.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationData.h"
@@ -377,6 +380,34 @@ TEST_F(MapScreenTest, LevelUpSaveFlashesAndPlaysTheEquipClip) {
     RunSeconds(2.6f);
     EXPECT_TRUE(GameVar::CanOperator);
     EXPECT_TRUE(std::filesystem::exists(SlotFile()));
+}
+
+// A save that cannot be written is told in red with the failure text, never as complete.
+TEST_F(MapScreenTest, FailedSaveShowsTheFailureToast) {
+    StartMap();
+    ExpectError("not written");
+    Engine::Platform::SetWriteHook([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;  // the disk is full
+        return -1;
+    });
+    map->StartRoutine(map->_SaveGameRoutine(false, false));
+    Engine::Color told{};
+    bool seen = false;
+    for (int i = 0; i < 64 * 3 && !seen; ++i) {
+        Frames(1);
+        for (int n = 0; n < 4; ++n) {
+            auto* text = dynamic_cast<X2D::XGUI::GUISpriteText*>(GameVar::GUICon->Find("toast_txt_" + std::to_string(n)).get());
+            if (!text || !text->GetSpriteText()) continue;
+            const Engine::Color c = text->GetSpriteText()->GetMaterial().GetColor();
+            if (c.r == 1 && c.g == 0) seen = true, told = c;
+            EXPECT_FALSE(c.r == 0 && c.g == 1) << "a green \"complete\" toast";
+        }
+    }
+    Engine::Platform::SetWriteHook(nullptr);
+    EXPECT_TRUE(seen) << "the red failure toast";
+    EXPECT_EQ(told.b, 0);
+    RunSeconds(2);
+    EXPECT_TRUE(GameVar::CanOperator);
 }
 
 class MapScreenGoldenTest : public MapScreenTest {

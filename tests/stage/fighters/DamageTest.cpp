@@ -361,10 +361,16 @@ TEST_F(DamageTest, ARemovedCatchLeavesTheHold) {
     auto grabber = Make("g", ChrStatus::GROUP_ENEMY, {0, 0, 0});
     auto held = Make("h", ChrStatus::GROUP_PLAYER, {0.1f, 0, 0});
     grabber->SetGrabTarget(held, "hand_r");
+    Engine::Ref<Engine::SceneObject> model = held->GetModel();
+    Engine::Transform* bone = grabber->GetModel()->transform().FindDeep("hand_r");
+    ASSERT_TRUE(bone);
+    ASSERT_EQ(model->transform().Parent(), bone);
     Core::GameVar::RemoveChr(held);
     EXPECT_EQ(grabber->GetGrabTarget(), nullptr);
     EXPECT_EQ(grabber->ReleaseGrabTarget(), nullptr);
     Frames(2);
+    EXPECT_FALSE(model) << "the removed fighter's model does not stay on the grabber's bone";
+    EXPECT_EQ(bone->ChildCount(), 0);
 }
 
 TEST_F(DamageTest, ReleaseGivesTheModelBack) {
