@@ -41,6 +41,10 @@ private:
 // Raises Core::GameException "<file> (offset N, <element>): <what>".
 [[noreturn]] void Fail(pugi::xml_node node, const std::string& what);
 
+// A number outside -limit..limit (a documented range) is refused: a warning naming the file, the
+// element and the field, and the fallback in its place.
+float InRange(pugi::xml_node where, const char* field, float value, float limit, float fallback);
+
 int ToInt(pugi::xml_node where, std::string_view text);
 float ToFloat(pugi::xml_node where, std::string_view text);
 bool ToBool(pugi::xml_node where, std::string_view text);
