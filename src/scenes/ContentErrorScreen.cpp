@@ -66,13 +66,15 @@ bool Tapped(const Engine::Rect& r) {
 }  // namespace
 
 void ContentErrorScreen::Install() {
+    g_Error.reset();
     Engine::SceneManager::Register(SCENE_NAME, [] {
         Engine::SceneObject::Create("ContentErrorScreen")->AddComponent<ContentErrorScreen>();
     });
-    Engine::World::SetExceptionHook([](std::string_view, Engine::Component* component, std::exception_ptr e) {
-        if (!IsSceneDriver(component)) return;
-        Report(MessageOf(e));
-    });
+    Engine::World::SetExceptionHook(OnException);
+}
+
+void ContentErrorScreen::OnException(std::string_view, Engine::Component* component, std::exception_ptr e) {
+    if (IsSceneDriver(component)) Report(MessageOf(e));
 }
 
 void ContentErrorScreen::_Uninstall() {
@@ -132,10 +134,11 @@ void ContentErrorScreen::Start() {
     cam->SetCullingMask(0);  // nothing to draw but the labels
 }
 
+void ContentErrorScreen::OnDestroy() { g_Error.reset(); }  // the next scene may fail on its own
+
 void ContentErrorScreen::Update() {
     if (Tapped(BackButton())) {
         // Through the start-up again: its services may be the part that failed.
-        g_Error.reset();
         Engine::SceneManager::LoadLevel(LoadBehaviourScript::SCENE_NAME);
     } else if (Tapped(QuitButton())) {
         Engine::Input::RequestQuit();

@@ -30,6 +30,8 @@ public:
     static void Install();
     static void _Uninstall();  // test fixtures
 
+    // The engine's exception hook (tools that watch exceptions themselves pass them on here).
+    static void OnException(std::string_view where, Engine::Component* component, std::exception_ptr e);
     // Whether an exception escaping this component leaves its scene dead (a scene's own
     // component or the loader).
     static bool IsSceneDriver(const Engine::Component* component);
@@ -49,6 +51,7 @@ public:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    void OnDestroy() override;
 };
 
 }  // namespace Scenes
