@@ -17,6 +17,7 @@
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
+#include "script/ScriptEvent.h"
 #include "stage/GameBehaviourScript.h"
 
 namespace Scenes {
@@ -109,6 +110,9 @@ std::string ContentErrorScreen::FileOf(std::string_view message) {
     const size_t end = std::min(message.find(": "), message.find(" ("));
     if (end == std::string_view::npos || end == 0) return "unknown";
     std::string_view head = message.substr(0, end);
+    // a script host's errors name the script by its key
+    if (head.starts_with("script ") && head.find(' ', 7) == std::string_view::npos && head.size() > 7)
+        return std::string(Core::ScriptEvent::SCRIPT_PATH) + std::string(head.substr(7));
     // a path: no spaces, a folder or an extension
     if (head.find(' ') != std::string_view::npos || head.find_first_of("/.") == std::string_view::npos) return "unknown";
     return std::string(head);

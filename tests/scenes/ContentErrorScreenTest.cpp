@@ -123,6 +123,7 @@ TEST(ContentErrorFile, TheFileIsTheMessagesLeadingPath) {
         {"gui/title-ui.model: Error parsing start element tag at line 1 (offset 12)", "gui/title-ui.model"},
         {"data/status/c001 (offset 40, <HP>): not a number [12x]", "data/status/c001"},
         {"GetMsg: no message \"x\"", "unknown"},
+        {"script map01: line 3: unknown command", "data/script/map01"},
         {"script run over 1000000 steps", "unknown"},
         {"", "unknown"},
     };
