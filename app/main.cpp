@@ -14,6 +14,7 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/PreLoadDataCreater.h"
+#include "scenes/ContentErrorScreen.h"
 #include "scenes/GameStartup.h"
 
 namespace {
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     }
     bool shotOk = args.screenshot.empty() || (shotTaken && Engine::Render::ScreenshotWritten());
     Engine::Runtime::Shutdown();
+    if (int status = Scenes::ContentErrorScreen::ExitStatus()) return status;  // the title failed: said on stderr
     if (!shotOk) {
         if (!shotTaken)
             std::fprintf(stderr, "tessaline: frame %ld was never drawn; no screenshot written\n", shotFrame);

@@ -487,7 +487,9 @@ Stage::StageStatus DataManager::GetStageStatus(const std::string& key) {
         if (name == "model") stage.ModelKey = InnerText(child);
         else if (name == "script") stage.ScriptKey = InnerText(child);
         else if (name == "start_pos")
-            stage.StartPos = Engine::Vector3(AttrFloat(child, "x"), AttrFloat(child, "y"), AttrFloat(child, "z"));
+            stage.StartPos = Engine::Vector3(InRange(child, "x", AttrFloat(child, "x"), Stage::StageStatus::MAX_POS, 0),
+                                             InRange(child, "y", AttrFloat(child, "y"), Stage::StageStatus::MAX_POS, 0),
+                                             InRange(child, "z", AttrFloat(child, "z"), Stage::StageStatus::MAX_POS, 0));
         else if (name == "stage_on_map") stage.StageOnMap = InnerText(child);
         else if (name == "bonus") stage.Bonus = TextInt(child);
         else if (name == "enemy") stage.EnemyKey = InnerText(child);

@@ -1,6 +1,7 @@
 #include "gamedata/DataParse.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -154,6 +155,15 @@ bool CountWithin(pugi::xml_node where, long long count, int max, std::string_vie
     if (count <= max) return true;
     Warn(where, std::string(what) + " " + std::to_string(count) + " is above " + std::to_string(max) + ": refused");
     return false;
+}
+
+float InRange(pugi::xml_node where, const char* field, float value, float limit, float fallback) {
+    if (value >= -limit && value <= limit) return value;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %g is outside -%g..%g; %g is used", field, double(value), double(limit),
+                  double(limit), double(fallback));
+    Engine::Log::Warning(Where(where) + ": " + text);
+    return fallback;
 }
 
 static std::string Quote(std::string_view text) {

@@ -47,6 +47,10 @@ void Warn(pugi::xml_node node, const std::string& what);
 // most `max`; above it, a warning naming the file and the element says the count is refused.
 bool CountWithin(pugi::xml_node where, long long count, int max, std::string_view what);
 
+// A number outside -limit..limit (a documented range) is refused: a warning naming the file, the
+// element and the field, and the fallback in its place.
+float InRange(pugi::xml_node where, const char* field, float value, float limit, float fallback);
+
 int ToInt(pugi::xml_node where, std::string_view text);
 float ToFloat(pugi::xml_node where, std::string_view text);
 bool ToBool(pugi::xml_node where, std::string_view text);

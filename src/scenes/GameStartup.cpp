@@ -13,6 +13,7 @@
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
 #include "engine/core/SceneManager.h"
+#include "scenes/ContentErrorScreen.h"
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/LoaderSeams.h"
 #include "scenes/SceneList.h"
@@ -149,10 +150,13 @@ void GameStartup::Install() {
 
 void GameStartup::Start() {
     Install();
+    // a content error that stops a scene shows the player the error screen
+    ContentErrorScreen::Install();
     Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
 }
 
 void GameStartup::Reset() {
+    ContentErrorScreen::_Uninstall();
     ActionServices::_Reset();
     ScriptServices::_Reset();
     Core::ScriptBehaviours::_Clear();

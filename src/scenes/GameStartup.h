@@ -14,7 +14,8 @@ public:
 
     // Idempotent.
     static void Install();
-    // Install, then the game's first scene: what the program does before its first frame.
+    // Install, the content-error screen, then the game's first scene: what the program does
+    // before its first frame.
     static void Start();
     // Every entry back to empty and every registry cleared (test fixtures, between tests).
     static void Reset();

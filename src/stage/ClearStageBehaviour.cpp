@@ -34,6 +34,7 @@
 #include "framework/gui/TextEffect.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/DataParse.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/StageController.h"
@@ -243,14 +244,15 @@ bool ClearStageBehaviour::_AddExp(float value, int& get) {
     if (!player || !player->Status) return false;
     auto& status = *player->Status;
     const int a = ToInt(static_cast<float>(GameVar::GetExp) * value);
-    status.Exp += a - get;
+    // saturated: a stored status may sit at the int limit
+    status.Exp = Core::DataParse::SaturateToInt(static_cast<long long>(status.Exp) + a - get);
     get = a;
     const float shown = static_cast<float>(std::min(status.Exp, status.NextExp));
     const float next = static_cast<float>(status.NextExp);
     bool up = false;
     if (status.Exp >= status.NextExp) {
         up = true;
-        status.Exp -= status.NextExp;
+        status.Exp = Core::DataParse::SaturateToInt(static_cast<long long>(status.Exp) - status.NextExp);
         status.NextExp = ToInt(static_cast<float>(status.NextExp) * Chraracter::Player::NextExpRate);
         data.Level.Add(1);
         data.LevelUpCount.Add(DataManager::LevelUpCountRate);

@@ -20,6 +20,7 @@
 #include "framework/gui/TextEffect.h"
 #include "framework/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/DataParse.h"
 #include "stage/Effect.h"
 #include "stage/StageServices.h"
 #include "stage/fighters/ChrStatus.h"
@@ -649,7 +650,10 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
     if (_DamageFrame == frame) return;
     _DamageFrame = frame;
 
-    int roll = Engine::Random::Range(atk - 5, atk + 5);
+    // Within the int range even for an attack at its limit.
+    const int lo = Core::DataParse::SaturateToInt(static_cast<long long>(atk) - 5);
+    const int hi = Core::DataParse::SaturateToInt(static_cast<long long>(atk) + 5);
+    int roll = Engine::Random::Range(lo, hi);
     if (roll < 2) roll = 1;
     int damage = roll;
     float scale = 0.8f;
@@ -657,7 +661,7 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
     if (actor) {
         const int level = actor->ComboCount;
         const double bonus = std::nearbyint(static_cast<double>(roll) * level * 0.5);  // halves to even
-        damage = roll + static_cast<int>(bonus);
+        damage = static_cast<int>(std::clamp(static_cast<double>(roll) + bonus, -2147483648.0, 2147483647.0));
         scale = 0.8f + 0.4f * static_cast<float>(level);
         if (level <= 0) color = {1, 0, 0, 1};
         else if (level == 1) color = {1, 0.313f, 0, 1};
