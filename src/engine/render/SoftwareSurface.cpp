@@ -90,14 +90,14 @@ public:
             start -= std::floor(start / size) * size;
             step -= std::floor(step / size) * size;
             wrap_ = static_cast<int64_t>(size) << 32;
-            f_ = std::min(static_cast<int64_t>(start * ONE), wrap_ - 1);
-            d_ = std::min(static_cast<int64_t>(step * ONE), wrap_ - 1);
+            f_ = std::min<int64_t>(std::llround(start * ONE), wrap_ - 1);
+            d_ = std::min<int64_t>(std::llround(step * ONE), wrap_ - 1);
         } else {
             // Far out of the image: pixel by pixel in floating point (rare; keeps the sums in range).
             const double end = start + step * pixels;
             slow_ = !(std::abs(start) < 1e9 && std::abs(end) < 1e9);
-            f_ = slow_ ? 0 : static_cast<int64_t>(std::floor(start * ONE));
-            d_ = slow_ ? 0 : static_cast<int64_t>(std::floor(step * ONE));
+            f_ = slow_ ? 0 : std::llround(start * ONE);
+            d_ = slow_ ? 0 : std::llround(step * ONE);
         }
     }
     int Index(int i) const {
@@ -501,21 +501,24 @@ void SoftwareSurface::_Triangle(const Shading& sh, const ScreenVertex& a, const 
         bias[k] = TopLeft(ex[k], ey[k]) ? 0 : 1;
     }
 
-    // Attribute planes (u, v, r, g, b, a): value at corner a, steps per pixel in x and y.
+    // Attribute planes (u, v, r, g, b, a): value at corner a, steps per pixel in x and y; in double,
+    // so that a rectangle drawn as triangles picks the texels the rectangle path picks.
     constexpr int NA = 6;
-    const float fa[NA] = {a.uv.x, a.uv.y, a.color.r, a.color.g, a.color.b, a.color.a};
-    const float fb[NA] = {b0.uv.x, b0.uv.y, b0.color.r, b0.color.g, b0.color.b, b0.color.a};
-    const float fc[NA] = {c0.uv.x, c0.uv.y, c0.color.r, c0.color.g, c0.color.b, c0.color.a};
-    const float inv = 1.0f / farea;
-    const float gx[3] = {-(c0.y - b0.y), -(a.y - c0.y), -(b0.y - a.y)};
-    const float gy[3] = {c0.x - b0.x, a.x - c0.x, b0.x - a.x};
-    float ax[NA], ay[NA];
+    const double fa[NA] = {a.uv.x, a.uv.y, a.color.r, a.color.g, a.color.b, a.color.a};
+    const double fb[NA] = {b0.uv.x, b0.uv.y, b0.color.r, b0.color.g, b0.color.b, b0.color.a};
+    const double fc[NA] = {c0.uv.x, c0.uv.y, c0.color.r, c0.color.g, c0.color.b, c0.color.a};
+    const double Ax = a.x, Ay = a.y, Bx = b0.x, By = b0.y, Cx = c0.x, Cy = c0.y;
+    const double inv = 1.0 / ((Bx - Ax) * (Cy - Ay) - (By - Ay) * (Cx - Ax));
+    const double gx[3] = {-(Cy - By), -(Ay - Cy), -(By - Ay)};
+    const double gy[3] = {Cx - Bx, Ax - Cx, Bx - Ax};
+    double ax[NA], ay[NA];
     for (int k = 0; k < NA; ++k) {
         ax[k] = (gx[0] * fa[k] + gx[1] * fb[k] + gx[2] * fc[k]) * inv;
         ay[k] = (gy[0] * fa[k] + gy[1] * fb[k] + gy[2] * fc[k]) * inv;
     }
     const bool oneColour = a.color == b0.color && a.color == c0.color;
-    const Color colourStep{ax[2], ax[3], ax[4], ax[5]};
+    const Color colourStep{static_cast<float>(ax[2]), static_cast<float>(ax[3]), static_cast<float>(ax[4]),
+                           static_cast<float>(ax[5])};
 
     for (int64_t y = ys; y < ye; ++y) {
         const int64_t py = y * SUB + HALF;
@@ -536,12 +539,12 @@ void SoftwareSurface::_Triangle(const Shading& sh, const ScreenVertex& a, const 
         const int x0 = static_cast<int>(xs), count = static_cast<int>(xe - xs);
 
         // Attributes at the span's first pixel centre, from corner a.
-        const float ox = static_cast<float>(x0) + 0.5f - a.x, oy = static_cast<float>(y) + 0.5f - a.y;
-        float at[NA];
+        const double ox = x0 + 0.5 - Ax, oy = static_cast<double>(y) + 0.5 - Ay;
+        double at[NA];
         for (int k = 0; k < NA; ++k) at[k] = fa[k] + ax[k] * ox + ay[k] * oy;
         if (sh.texels) {
-            TexelAxis u(static_cast<double>(at[0]) * sh.tw, static_cast<double>(ax[0]) * sh.tw, sh.tw, sh.repeat, count);
-            TexelAxis v(static_cast<double>(at[1]) * sh.th, static_cast<double>(ax[1]) * sh.th, sh.th, sh.repeat, count);
+            TexelAxis u(at[0] * sh.tw, ax[0] * sh.tw, sh.tw, sh.repeat, count);
+            TexelAxis v(at[1] * sh.th, ax[1] * sh.th, sh.th, sh.repeat, count);
             for (int i = 0; i < count; ++i) {
                 const size_t row = static_cast<size_t>(sh.th - 1 - v.Index(i));
                 texels_[static_cast<size_t>(i)] =
@@ -553,7 +556,9 @@ void SoftwareSurface::_Triangle(const Shading& sh, const ScreenVertex& a, const 
             std::fill_n(texels_.begin(), count, WHITE);
         }
         uint8_t* dst = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(w_) + static_cast<size_t>(x0)) * 4];
-        const Color col = oneColour ? a.color : Color{at[2], at[3], at[4], at[5]};
+        const Color col = oneColour ? a.color
+                                    : Color{static_cast<float>(at[2]), static_cast<float>(at[3]),
+                                            static_cast<float>(at[4]), static_cast<float>(at[5])};
         ShadeSpan(sh, dst, reinterpret_cast<const uint8_t*>(texels_.data()), count, col,
                   oneColour ? nullptr : &colourStep);
     }
