@@ -6,7 +6,8 @@
 // vertices and textures (the anchor), once fed as the window back end feeds SDL and once with the
 // rectangles cut to the screen first (SDL's software renderer scales a whole mirrored quad even when
 // most of it is off screen). Reports the median and 99th percentile of the software surface and of
-// the faster SDL run, and the ratio of the medians (software surface / SDL2).
+// the faster SDL run, and the ratio of the medians (software surface / SDL2); the same from each
+// thread's processor time (cpu_*), which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -297,6 +299,13 @@ private:
     std::vector<SdlOp> ops_;
 };
 
+// This thread's processor time: steadier than the clock on a busy machine.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
@@ -329,19 +338,26 @@ void BM_StageFrame(benchmark::State& state) {
         }
         sdl.Prepare(ops, false);
         sdlClipped.Prepare(ops, true);
-        std::vector<double> ours, theirs, clippedTimes;
+        std::vector<double> ours, theirs, clippedTimes, oursCpu, theirsCpu, clippedCpu;
         for (int f = 0; f < FRAMES; ++f) {
+            const double c0 = CpuMs();
             auto t0 = std::chrono::steady_clock::now();
             Replay(surface, ops);
             benchmark::DoNotOptimize(surface.Pixels().data());
             auto t1 = std::chrono::steady_clock::now();
+            const double c1 = CpuMs();
             sdl.Frame();
             auto t2 = std::chrono::steady_clock::now();
+            const double c2 = CpuMs();
             sdlClipped.Frame();
             auto t3 = std::chrono::steady_clock::now();
+            const double c3 = CpuMs();
             ours.push_back(Ms(t0, t1));
             theirs.push_back(Ms(t1, t2));
             clippedTimes.push_back(Ms(t2, t3));
+            oursCpu.push_back(c1 - c0);
+            theirsCpu.push_back(c2 - c1);
+            clippedCpu.push_back(c3 - c2);
         }
         if (const char* dir = std::getenv("TESS_BENCH_PICTURES")) {
             surface.SavePng(std::string(dir) + "/stage_frame_software.png");
@@ -351,6 +367,7 @@ void BM_StageFrame(benchmark::State& state) {
         std::sort(ours.begin(), ours.end());
         std::sort(theirs.begin(), theirs.end());
         std::sort(clippedTimes.begin(), clippedTimes.end());
+        for (auto* v : {&oursCpu, &theirsCpu, &clippedCpu}) std::sort(v->begin(), v->end());
         // The anchor is the faster of SDL's two runs.
         const bool clippedFaster = clippedTimes[FRAMES / 2] < theirs[FRAMES / 2];
         const std::vector<double>& anchor = clippedFaster ? clippedTimes : theirs;
@@ -362,9 +379,13 @@ void BM_StageFrame(benchmark::State& state) {
         state.counters["sdl_unclipped_ms_median"] = theirs[FRAMES / 2];
         state.counters["sdl_clipped_ms_median"] = clippedTimes[FRAMES / 2];
         state.counters["ratio"] = med / sdlMed;
+        const double cpuMed = oursCpu[FRAMES / 2], sdlCpuMed = std::min(theirsCpu[FRAMES / 2], clippedCpu[FRAMES / 2]);
+        state.counters["cpu_ms_median"] = cpuMed;
+        state.counters["sdl_cpu_ms_median"] = sdlCpuMed;
+        state.counters["cpu_ratio"] = cpuMed / sdlCpuMed;
         state.counters["draws"] = draws;
         state.counters["clears"] = clears;
-        state.counters["Mpx"] = area / 1e6;
+        state.counters["Mpx_given"] = area / 1e6;  // triangle area as given, much of it off screen
         Runtime::Shutdown();
     }
 }
