@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -428,6 +429,29 @@ TEST_F(MapScreenGoldenTest, PauseMenu) {
     map->TapGUI("pause_bt");
     Frames(1);
     ExpectGolden(*surface_, "map_screen_pause");
+}
+
+// The pause overlay is one quad of two triangles over the whole screen: it darkens every pixel
+// once, with no line along its diagonal left as it was.
+TEST_F(MapScreenGoldenTest, PauseOverlayDarkensEveryPixel) {
+    StartMap();
+    map->TapGUI("pause_bt");
+    Frames(1);
+    for (const char* key : {"exit_bt", "resume_bt", "help_bt"}) Gui(key)->SetVisible(false);
+    Engine::Render::RenderCameras();
+    const std::vector<uint8_t> dark = surface_->Pixels();
+    Gui("pause_mask")->SetVisible(false);
+    Engine::Render::RenderCameras();
+    const std::vector<uint8_t> plain = surface_->Pixels();
+    ASSERT_EQ(dark.size(), plain.size());
+    int untouched = 0, lit = 0;
+    for (size_t i = 0; i < plain.size(); i += 4) {
+        if (std::max({plain[i], plain[i + 1], plain[i + 2]}) < 24) continue;  // too dark to tell
+        ++lit;
+        if (dark[i] == plain[i] && dark[i + 1] == plain[i + 1] && dark[i + 2] == plain[i + 2]) ++untouched;
+    }
+    EXPECT_GT(lit, static_cast<int>(plain.size() / 4 / 2));
+    EXPECT_EQ(untouched, 0);
 }
 
 TEST_F(MapScreenInputTest, TappingTheMarkersPositionEntersItsStage) {
