@@ -1,14 +1,31 @@
 #include "PlayFixture.h"
 
+#include "gamedata/DataManager.h"
+
 namespace {
+
+using Core::DataManager;
 
 class NewGamePlayTest : public PlayTest {};
 
-TEST_F(NewGamePlayTest, TitleToCharacterSelect) {
-    Replay("new_game");
+// A new player's first minutes: title, difficulty and slot, character select, the first stage
+// won by tapping and walking, its results, and the world map with the next position open.
+TEST_F(NewGamePlayTest, FromTheTitleThroughTheFirstStageToTheMap) {
+    Replay("first_stage");
     ASSERT_TRUE(RunUntilScene("chr_select", 30)) << "still in " << Scene();
-    printf("frame %ld\n", Frame());
-    ExpectScreen("play_chr_select");
+    ASSERT_TRUE(RunUntilScene("game", 20)) << "still in " << Scene();
+    EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s00"));
+    EXPECT_EQ(DataManager::GameLevel.Level, std::optional<std::string>("easy"));
+    ASSERT_TRUE(RunUntilScene("map", 150)) << "still in " << Scene();
+    RunFor(4);
+    // the stage's save: the slot holds the cleared stage and the position it opens
+    ASSERT_TRUE(std::filesystem::exists(SaveFile(0)));
+    DataManager::Vars->Clear();
+    ASSERT_TRUE(DataManager::LoadGame());
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("s00_cleared"));
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("s01_unlocked"));
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s00"));
+    ExpectScreen("play_first_map");
 }
 
 }  // namespace
