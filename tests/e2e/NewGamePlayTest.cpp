@@ -29,3 +29,26 @@ TEST_F(NewGamePlayTest, FromTheTitleThroughTheFirstStageToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The map's pause menu saves and leaves for the title; continuing that slot brings the same map
+// back: the position, the unlocks and the fighter.
+TEST_F(NewGamePlayTest, SaveOnTheMapThenContinueFromTheTitle) {
+    Replay("save_and_continue");
+    ASSERT_TRUE(RunUntilScene("map", 180)) << "still in " << Scene();
+    const auto firstSave = std::filesystem::last_write_time(SaveFile(0));
+    const auto level = DataManager::PlayerData->Level.Get();
+    ASSERT_TRUE(RunUntilScene("title", 40)) << "still in " << Scene();
+    EXPECT_NE(std::filesystem::last_write_time(SaveFile(0)), firstSave) << "the exit saves";
+    DataManager::Vars->Clear();
+    DataManager::CurrentStageOnMap.reset();
+    ASSERT_TRUE(RunUntilScene("map", 40)) << "still in " << Scene();
+    RunFor(3);
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s00"));
+    EXPECT_TRUE(DataManager::Vars->ContainsKey("s01_unlocked"));
+    EXPECT_EQ(DataManager::PlayerData->Level.Get(), level);
+    EXPECT_EQ(DataManager::PlayerStatus->Name, std::optional<std::string>("Ren"));
+}
+
+}  // namespace

@@ -27,6 +27,8 @@ protected:
         opt.video = Engine::Backend::Null;
         opt.fixedStep = 1.0f / FPS;
         opt.seed = 1;
+        // as the program: the notice feed's unset host fails at once, without a network
+        opt.realHttp = true;
     }
     void SetUp() override {
         TessTest::SetUp();
