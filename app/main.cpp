@@ -14,8 +14,8 @@
 #include "engine/render/Render.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/PreLoadDataCreater.h"
+#include "scenes/ContentErrorScreen.h"
 #include "scenes/GameStartup.h"
-#include "scenes/LoadBehaviourScript.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ const char* USAGE =
     "  --screenshot FILE[@F] write a PNG of frame F (default: the last frame)\n"
     "  --content DIR         resource root (default: the installed content folder)\n"
     "  --data-dir DIR        where saves go (default: the platform's data folder)\n"
-    "  --seed N              seed of the random source\n"
+    "  --seed N              seed of the random source (headless and replays: 1 unless given)\n"
     "  --write-preload KEY   write content/data/preload/KEY.txt from stage KEY's script, then exit\n"
     "  --engine-demo         open the engine's demo scene instead of the game\n"
     "  --help                this text\n";
@@ -41,6 +41,7 @@ struct Args {
     std::string touches, screenshot, content = TESS_CONTENT_DIR, dataDir, writePreload;
     long screenshotFrame = -1;
     unsigned seed = 0;
+    bool seedGiven = false;
 };
 
 template <class T>
@@ -94,6 +95,7 @@ bool Parse(int argc, char** argv, Args& a) {
             a.writePreload = v;
         } else if (f == "--seed") {
             if (!value(v) || !ParseNumber(v, a.seed)) return false;
+            a.seedGiven = true;
         } else {
             std::fprintf(stderr, "tessaline: unknown option %s\n", argv[i]);
             return false;
@@ -103,6 +105,8 @@ bool Parse(int argc, char** argv, Args& a) {
 }
 
 }  // namespace
+
+constexpr unsigned FIXED_SEED = 1;
 
 int main(int argc, char** argv) {
     Args args;
@@ -126,7 +130,8 @@ int main(int argc, char** argv) {
     opt.contentRoot = args.content;
     opt.dataDir = args.dataDir;
     opt.fixedStep = args.fixedStep > 0 ? args.fixedStep : (args.headless ? 1.0f / 60.0f : 0.0f);
-    opt.seed = args.seed;
+    // The same replay gives the same pictures: a clock seed only for window play.
+    opt.seed = args.seedGiven ? args.seed : (args.headless || !args.touches.empty() ? FIXED_SEED : 0);
     Engine::Runtime::Init(opt);
     if (!args.touches.empty()) {
         try {
@@ -141,8 +146,7 @@ int main(int argc, char** argv) {
         RegisterEngineDemo();
         Engine::SceneManager::LoadLevelNow(ENGINE_DEMO_SCENE);
     } else {
-        Scenes::GameStartup::Install();
-        Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
+        Scenes::GameStartup::Start();
     }
 
     // The frame of the screenshot: the one after @, else the last one.
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
     }
     bool shotOk = args.screenshot.empty() || (shotTaken && Engine::Render::ScreenshotWritten());
     Engine::Runtime::Shutdown();
+    if (int status = Scenes::ContentErrorScreen::ExitStatus()) return status;  // the title failed: said on stderr
     if (!shotOk) {
         if (!shotTaken)
             std::fprintf(stderr, "tessaline: frame %ld was never drawn; no screenshot written\n", shotFrame);

@@ -1,5 +1,6 @@
 #include "actions/ActionFactory.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -173,9 +174,11 @@ void ActionFactory::RegisterAll() {
         return Share(std::make_shared<ThrowObjectAction>(S(n, "key"), vec));
     });
     Reg("throw_emit", [](Node n) {
-        return Share(std::make_shared<ThrowObjectEmitterAction>(S(n, "key"), I(n, "count_min"), I(n, "count_max"),
-                                                                Pair(n, "vec_min"), Pair(n, "vec_max"),
-                                                                Triple(n, "pos_min"), Triple(n, "pos_max")));
+        int min = I(n, "count_min"), max = I(n, "count_max");
+        if (!CountWithin(n, std::max(min, max), ThrowObjectEmitterAction::MAX_COUNT, "count")) min = max = 0;
+        return Share(std::make_shared<ThrowObjectEmitterAction>(S(n, "key"), min, max, Pair(n, "vec_min"),
+                                                                Pair(n, "vec_max"), Triple(n, "pos_min"),
+                                                                Triple(n, "pos_max")));
     });
     Reg("throw_vec", [NaN](Node n) {
         return Share(std::make_shared<ThrowVecAction>(OptF(n, "vec_x", NaN), OptF(n, "vec_y", NaN), OptF(n, "g", NaN),
@@ -183,6 +186,7 @@ void ActionFactory::RegisterAll() {
     });
     Reg("drop_item", [](Node n) {
         auto [min, max] = IntPair(n, AttrText(n, "count"), '-');
+        if (!CountWithin(n, std::max(min, max), DropItemAction::MAX_COUNT, "count")) min = max = 0;
         std::vector<Chraracter::Item::DropItemStatus> items;
         for (const auto& entry : Split(InnerText(n), ',')) {
             auto parts = Split(entry, ':');

@@ -41,6 +41,7 @@ ChestAction::ChestAction(pugi::xml_node chestNode) {
         const int count = DataParse::AttrInt(child, "count");
         if (count < 0) DataParse::Fail(child, "a chest entry's count cannot be negative");
         if (count == 0) continue;
+        if (!DataParse::CountWithin(child, total + count, MAX_ITEMS, "the chest's pickup count")) continue;
         total += count;
         left.emplace_back(std::move(key), count);
     }
@@ -58,7 +59,8 @@ void ChestAction::Exec(IActionSender* sender) {
     if (!GameVar::Timer) throw GameException("chest: no scene timer");
     const Engine::Vector3 p = sender->GetPosition();
     auto run = std::make_shared<ChestRun>();
-    run->Pos = Engine::Vector3(p.x, 0, -(p.z - 0.02f)) + Engine::Vector3(0, 0.05f, -0.03f);
+    // Just in front of the sender on its ground, whatever kind of sender opened the chest.
+    run->Pos = Engine::Vector3(p.x, 0.05f, sender->GetGroundDepth() - 0.03f);
     // The record outlives every run (cached), but a copy keeps the run independent of it.
     auto keys = std::make_shared<const std::vector<std::string>>(_ItemKeys);
     const float duration = static_cast<float>(keys->size()) / 10.0f;

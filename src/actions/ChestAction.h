@@ -13,6 +13,8 @@ class ChestAction : public IAction {
 public:
     // Reads the entries and decides the release order once.
     explicit ChestAction(pugi::xml_node chestNode);
+    // The most pickups one chest holds; an entry that would pass it is refused.
+    static constexpr int MAX_ITEMS = 100;
     void Exec(IActionSender* sender) override;
 
     const std::vector<std::string>& ItemKeys() const { return _ItemKeys; }

@@ -12,6 +12,8 @@ public:
     DropItemAction(int min_count, int max_count, std::vector<Chraracter::Item::DropItemStatus> items)
         : _MinCount(min_count), _MaxCount(max_count), _Items(std::move(items)) {}
     void Exec(IActionSender* sender) override;
+    // The most attempts a count range may ask for (also a fighter's DropItem count).
+    static constexpr int MAX_COUNT = 100;
 
     int MinCount() const { return _MinCount; }
     int MaxCount() const { return _MaxCount; }

@@ -25,6 +25,9 @@ public:
 
     virtual void StartAnimation(const std::string& key, float scale, bool is_now) = 0;
     virtual Engine::Vector3 GetPosition() = 0;
+    // The depth of the owner's ground point: GetPosition's z for fighters, traps and projectiles
+    // (x, height, depth); a pickup's position is its drawn point and answers its own.
+    virtual float GetGroundDepth() { return GetPosition().z; }
     virtual Engine::Vector2 GetDir() = 0;
     virtual std::shared_ptr<Chraracter::Chr> GetActor() = 0;
     virtual void Physics(Engine::Vector3 vec, float pow, float time) = 0;

@@ -13,6 +13,8 @@ public:
     ThrowObjectEmitterAction(std::string key, int count_min, int count_max, Engine::Vector2 throw_vec_min,
                              Engine::Vector2 throw_vec_max, Engine::Vector3 pos_min, Engine::Vector3 pos_max);
     void Exec(IActionSender* sender) override;
+    // The most projectiles one run may launch.
+    static constexpr int MAX_COUNT = 100;
 
     const std::string& Key() const { return _Key; }
 

@@ -47,6 +47,7 @@ std::vector<Engine::Ref<ThrowObject>> GameVar::Throws;
 std::shared_ptr<Chraracter::SkillStatus> GameVar::PlayerStatusSkillTmp;
 float GameVar::_ScrollSpeed = 0;
 bool GameVar::_IsPlaying = false;
+std::vector<Engine::Ref<Engine::ParticleSystem>> GameVar::_PausedEmitters;
 
 // The defaults read the global game state; tests replace them.
 std::function<bool()> GameVar::_IsCarryOver = [] {
@@ -86,6 +87,7 @@ void GameVar::Init(float cam_speed, Engine::Component* mono) {
     CanOperator = false;
     SetScrollSpeed(0);
     _IsPlaying = true;
+    _PausedEmitters.clear();
     IsChrEnable = false;
     Mono = mono;
     if (_IsCarryOver && _IsCarryOver()) return;
@@ -127,10 +129,22 @@ void GameVar::Play(bool flag) {
         for (auto* anim : obj->GetComponents<Engine::Animation>())
             for (auto& state : anim->States()) state->SetEnabled(flag);
     }
-    for (auto* obj : Engine::World::Objects()) {
-        if (obj->IsDestroyed()) continue;
-        for (auto* ps : obj->GetComponents<Engine::ParticleSystem>()) ps->SetEmissionEnabled(flag);
+    if (!flag) {
+        _PausedEmitters.clear();
+        for (auto* obj : Engine::World::Objects()) {
+            if (obj->IsDestroyed()) continue;
+            for (auto* ps : obj->GetComponents<Engine::ParticleSystem>()) {
+                if (!ps->EmissionEnabled()) continue;
+                ps->SetEmissionEnabled(false);
+                _PausedEmitters.emplace_back(ps);
+            }
+        }
+        return;
     }
+    // Only what the pause stopped: the others were off for reasons of their own.
+    for (auto& ref : _PausedEmitters)
+        if (auto* ps = ref.Get()) ps->SetEmissionEnabled(true);
+    _PausedEmitters.clear();
 }
 
 void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {
@@ -242,6 +256,7 @@ void GameVar::_ResetStatics() {
     PlayerStatusSkillTmp.reset();
     _ScrollSpeed = 0;
     _IsPlaying = false;
+    _PausedEmitters.clear();
 }
 
 }  // namespace Core

@@ -14,6 +14,9 @@
 
 class ComboEffect;
 class ThrowObject;
+namespace Engine {
+class ParticleSystem;
+}
 namespace Chraracter {
 class Chr;
 class Player;
@@ -72,7 +75,9 @@ public:
 
     static void Init(float cam_speed, Engine::Component* mono);
     static void Dispose();
-    // Pauses (false) or resumes (true) every animation off the GUI layer and every particle emission.
+    // Pauses (false) or resumes (true) every animation off the GUI layer and the particle
+    // emission: a pause stops every emitter that runs, the resume restarts only those, so an
+    // emitter its owner keeps off (a fighter's charge sparks) stays off.
     static void Play(bool flag);
 
     // The only ways into and out of Chrs.
@@ -110,6 +115,7 @@ public:
 private:
     static float _ScrollSpeed;
     static bool _IsPlaying;
+    static std::vector<Engine::Ref<Engine::ParticleSystem>> _PausedEmitters;
 };
 
 }  // namespace Core

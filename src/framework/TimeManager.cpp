@@ -1,8 +1,10 @@
 #include "framework/TimeManager.h"
 
 #include <algorithm>
+#include <string>
 #include <typeinfo>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "framework/CameraFocusTimerAction.h"
@@ -81,14 +83,26 @@ void TimeManager::Clear() {
 void TimeManager::End() {
     auto self = weak_from_this().lock();
     ++_Walking;
-    // The actions pending now; one that a final step adds stays pending.
-    const size_t count = _Actions.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (_Actions[i].removed) continue;
-        Action a = _Actions[i].action;
-        _Actions[i].removed = true;
-        Engine::World::Guard("TimerAction.Exec", [&] { a->Exec(); });
-        a->Dispose();
+    // A final step may add actions: they end too, round after round, so that the list ends
+    // empty. Final steps that keep adding for ever are cut off; what is left goes unrun.
+    size_t from = 0;
+    for (int round = 0; from < _Actions.size(); ++round) {
+        if (round == END_ROUNDS_MAX) {
+            Engine::Log::Warning("TimeManager.End: final steps still adding actions after " +
+                                 std::to_string(END_ROUNDS_MAX) + " rounds; the rest is dropped unrun");
+            for (size_t i = from; i < _Actions.size(); ++i)
+                if (!_Actions[i].removed) _Drop(i);
+            break;
+        }
+        const size_t count = _Actions.size();
+        for (size_t i = from; i < count; ++i) {
+            if (_Actions[i].removed) continue;
+            Action a = _Actions[i].action;
+            _Actions[i].removed = true;
+            Engine::World::Guard("TimerAction.Exec", [&] { a->Exec(); });
+            a->Dispose();
+        }
+        from = count;
     }
     --_Walking;
     _Compact();

@@ -45,8 +45,10 @@ public:
             if (!_Actions[i].removed && dynamic_cast<T*>(_Actions[i].action.get())) _Drop(i);
         _Compact();
     }
-    // Runs the final step of every pending action at once, whatever its delay or time.
+    // Runs the final step of every pending action at once, whatever its delay or time, and of
+    // every action those steps add, until none is pending (at most END_ROUNDS_MAX rounds).
     void End();
+    static constexpr int END_ROUNDS_MAX = 100;
     // Disposes every pending action; the scene ends.
     void Dispose();
 

@@ -1,8 +1,10 @@
 #include "gamedata/DataManager.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "actions/ActionFactory.h"
+#include "actions/DropItemAction.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/Log.h"
@@ -316,6 +318,7 @@ std::shared_ptr<ChrStatus> DataManager::_GetStatus(const std::string& key, pugi:
             status->DropItemCountMax = 1;
             if (auto count = OptAttrText(item, "count")) {
                 auto [lo, hi] = IntPair(item, *count, '-');
+                if (!CountWithin(item, std::max(lo, hi), Actions::DropItemAction::MAX_COUNT, "count")) lo = hi = 0;
                 status->DropItemCountMin = lo;
                 status->DropItemCountMax = hi;
             }
@@ -484,7 +487,9 @@ Stage::StageStatus DataManager::GetStageStatus(const std::string& key) {
         if (name == "model") stage.ModelKey = InnerText(child);
         else if (name == "script") stage.ScriptKey = InnerText(child);
         else if (name == "start_pos")
-            stage.StartPos = Engine::Vector3(AttrFloat(child, "x"), AttrFloat(child, "y"), AttrFloat(child, "z"));
+            stage.StartPos = Engine::Vector3(InRange(child, "x", AttrFloat(child, "x"), Stage::StageStatus::MAX_POS, 0),
+                                             InRange(child, "y", AttrFloat(child, "y"), Stage::StageStatus::MAX_POS, 0),
+                                             InRange(child, "z", AttrFloat(child, "z"), Stage::StageStatus::MAX_POS, 0));
         else if (name == "stage_on_map") stage.StageOnMap = InnerText(child);
         else if (name == "bonus") stage.Bonus = TextInt(child);
         else if (name == "enemy") stage.EnemyKey = InnerText(child);
@@ -621,6 +626,8 @@ std::shared_ptr<const Stage::StageItem::ThrowObjectStatus> DataManager::GetThrow
             auto vec = [&] { t->Vec = Engine::Vector2(AttrFloat(child, "x"), AttrFloat(child, "y")); };
             auto target = [&] {
                 t->TargetCount = AttrInt(child, "count");
+                if (!CountWithin(child, t->TargetCount, ThrowObjectStatus::TARGET_COUNT_MAX, "count"))
+                    t->TargetCount = 0;
                 t->TargetRndSize = AttrFloat(child, "rnd_size");
             };
             auto homing = [&] {

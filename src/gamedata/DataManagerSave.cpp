@@ -75,25 +75,6 @@ std::optional<unsigned long long> TryULong(std::string_view text) {
 // reading its text would recurse once per level.
 constexpr int kMaxDepth = 32;
 
-bool TooDeep(const pugi::xml_node& root) {
-    int depth = 0;
-    pugi::xml_node node = root;
-    while (node) {
-        if (node.first_child()) {
-            node = node.first_child();
-            if (++depth > kMaxDepth) return true;
-            continue;
-        }
-        while (node && node != root && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (!node || node == root) break;
-        node = node.next_sibling();
-    }
-    return false;
-}
-
 void ReadVars(pugi::xml_node element, DataManager::VarTable& table) {
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -106,6 +87,9 @@ void ReadVars(pugi::xml_node element, DataManager::VarTable& table) {
     }
 }
 
+// How many unreadable copies of one file are kept.
+constexpr int kMaxAside = 5;
+
 // An existing file that no longer reads is moved aside before it is replaced, so that nothing
 // stored is lost without a trace. false when it could not be moved (the caller then keeps it).
 bool SetAsideUnreadable(const std::string& path) {
@@ -117,14 +101,36 @@ bool SetAsideUnreadable(const std::string& path) {
     } catch (const std::exception& error) {
         reason = error.what();
     }
-    const std::string aside = path + ".unreadable";
+    // The newest copy is "<file>.unreadable", older ones "<file>.unreadable.2" up to
+    // ".unreadable.<kMaxAside>"; each moves one number up and only the oldest is dropped.
+    auto aside = [&](int n) { return path + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n)); };
     std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
+    if (std::filesystem::exists(aside(kMaxAside), ec)) {
+        if (!std::filesystem::remove(aside(kMaxAside), ec) || ec) {
+            Engine::Log::Warning(path + " cannot be read and the oldest copy " + aside(kMaxAside) +
+                                 " cannot be dropped: " + ec.message());
+            return false;
+        }
+        Engine::Log::Warning("dropped the oldest unreadable copy " + aside(kMaxAside));
+    }
+    for (int n = kMaxAside - 1; n >= 1; --n) {
+        if (!std::filesystem::exists(aside(n), ec)) continue;
+        if (std::filesystem::exists(aside(n + 1), ec)) {  // never onto another copy
+            Engine::Log::Warning(path + " cannot be read and " + aside(n + 1) + " is in the way");
+            return false;
+        }
+        std::filesystem::rename(aside(n), aside(n + 1), ec);
+        if (ec) {
+            Engine::Log::Warning(path + " cannot be read and " + aside(n) + " cannot be renumbered: " + ec.message());
+            return false;
+        }
+    }
+    std::filesystem::rename(path, aside(1), ec);
     if (ec) {
         Engine::Log::Warning(path + " cannot be read and cannot be moved aside: " + ec.message());
         return false;
     }
-    Engine::Log::Warning(path + " cannot be read (" + reason + "); kept as " + aside);
+    Engine::Log::Warning(path + " cannot be read (" + reason + "); kept as " + aside(1));
     return true;
 }
 
@@ -165,7 +171,7 @@ std::shared_ptr<pugi::xml_document> DataManager::_DecodeStored(std::string bytes
     Crypto::Exec(bytes, GetCryptoKey());
     auto doc = Engine::Xml::Parse(bytes, source);
     if (!doc->document_element()) throw GameException(source + ": no root element");
-    if (TooDeep(*doc)) throw GameException(source + ": nested too deeply");
+    if (Engine::Xml::TooDeep(*doc, kMaxDepth)) throw GameException(source + ": nested too deeply");
     return doc;
 }
 
@@ -402,7 +408,13 @@ void DataManager::_LoadGameXml(pugi::xml_node root) {
     }
 
     if (has_stage_on_map) CurrentStageOnMap = std::move(stage_on_map);
-    if (level) GameLevel = *level;
+    if (level) {
+        GameLevel = *level;
+    } else {
+        // Without a level every enemy would get the all-zero one; the next save writes this one.
+        Engine::Log::Warning("LoadGame(" + std::to_string(SaveSlot) + "): no GameLevel, playing on normal");
+        SetGameLevel("normal");
+    }
     if (player) {
         if (PlayerStatus) PlayerStatus->Dispose(true);
         PlayerStatus = std::move(player);

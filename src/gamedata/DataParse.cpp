@@ -1,9 +1,11 @@
 #include "gamedata/DataParse.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "framework/GameException.h"
 
 namespace Core::DataParse {
@@ -134,7 +136,7 @@ FileScope::FileScope(std::string path) : _Previous(std::move(g_CurrentFile)) { g
 FileScope::~FileScope() { g_CurrentFile = std::move(_Previous); }
 const std::string& FileScope::Current() { return g_CurrentFile; }
 
-void Fail(pugi::xml_node node, const std::string& what) {
+static std::string Where(pugi::xml_node node) {
     std::string message = g_CurrentFile.empty() ? std::string("design data") : g_CurrentFile;
     if (node) {
         message += " (offset ";
@@ -142,7 +144,26 @@ void Fail(pugi::xml_node node, const std::string& what) {
         if (node.type() == pugi::node_element) message += std::string(", <") + node.name() + ">";
         message += ")";
     }
-    throw GameException(message + ": " + what);
+    return message;
+}
+
+void Fail(pugi::xml_node node, const std::string& what) { throw GameException(Where(node) + ": " + what); }
+
+void Warn(pugi::xml_node node, const std::string& what) { Engine::Log::Warning(Where(node) + ": " + what); }
+
+bool CountWithin(pugi::xml_node where, long long count, int max, std::string_view what) {
+    if (count <= max) return true;
+    Warn(where, std::string(what) + " " + std::to_string(count) + " is above " + std::to_string(max) + ": refused");
+    return false;
+}
+
+float InRange(pugi::xml_node where, const char* field, float value, float limit, float fallback) {
+    if (value >= -limit && value <= limit) return value;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %g is outside -%g..%g; %g is used", field, double(value), double(limit),
+                  double(limit), double(fallback));
+    Engine::Log::Warning(Where(where) + ": " + text);
+    return fallback;
 }
 
 static std::string Quote(std::string_view text) {

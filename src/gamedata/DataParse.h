@@ -40,6 +40,16 @@ private:
 
 // Raises Core::GameException "<file> (offset N, <element>): <what>".
 [[noreturn]] void Fail(pugi::xml_node node, const std::string& what);
+// Writes the same form of text to the warning log and goes on.
+void Warn(pugi::xml_node node, const std::string& what);
+
+// A count that the game loops over (drop attempts, pickups, projectiles): true when it is at
+// most `max`; above it, a warning naming the file and the element says the count is refused.
+bool CountWithin(pugi::xml_node where, long long count, int max, std::string_view what);
+
+// A number outside -limit..limit (a documented range) is refused: a warning naming the file, the
+// element and the field, and the fallback in its place.
+float InRange(pugi::xml_node where, const char* field, float value, float limit, float fallback);
 
 int ToInt(pugi::xml_node where, std::string_view text);
 float ToFloat(pugi::xml_node where, std::string_view text);

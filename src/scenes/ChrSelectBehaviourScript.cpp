@@ -141,6 +141,28 @@ void ChrSelectBehaviourScript::Init() {
     Sound::SoundController::BGMPlay("chr_select", 1.0f, 0, 1);
 }
 
+Engine::Rect ChrSelectBehaviourScript::_GuiRectOf(Engine::SceneObject& model) {
+    std::vector<Engine::MeshRenderer*> renderers;
+    model.GetComponentsInChildren(renderers);
+    auto* main = GameVar::Camera ? GameVar::Camera->MainCam.Get() : nullptr;
+    auto* guicam = GameVar::Camera ? GameVar::Camera->GUICam.Get() : nullptr;
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (auto* r : renderers) {
+        const Engine::Bounds b = r->WorldBounds();
+        for (Engine::Vector3 corner : {b.Min(), b.Max()}) {
+            const Engine::Vector3 g =
+                main && guicam ? guicam->ScreenToWorldPoint(main->WorldToScreenPoint(corner)) : corner;
+            x0 = any ? std::min(x0, g.x) : g.x;
+            x1 = any ? std::max(x1, g.x) : g.x;
+            y0 = any ? std::min(y0, g.y) : g.y;
+            y1 = any ? std::max(y1, g.y) : g.y;
+            any = true;
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void ChrSelectBehaviourScript::_AddChr(int i, const std::vector<std::string>& freed) {
     const std::string& id = Roster()[static_cast<size_t>(i)];
     const std::string key = "chr_" + id;
@@ -153,6 +175,12 @@ void ChrSelectBehaviourScript::_AddChr(int i, const std::vector<std::string>& fr
     if (!chr) throw Core::GameException("ChrSelectBehaviourScript: no model [model/chr/" + *status->ModelPath + "]");
     chr->transform().SetPosition(p);
     chr->transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+    {
+        // The silhouette and the dimming are tints through "_BlendColor".
+        std::vector<Engine::MeshRenderer*> parts;
+        chr->GetComponentsInChildren(parts);
+        for (auto* r : parts) r->GetMaterial().SetShader("Transparent/ConstantColor");
+    }
     auto* anim = chr->GetComponent<Engine::Animation>();
     if (!anim) anim = chr->AddComponent<Engine::Animation>();
     anim->AddClip("mot/" + *status->MotPath + "/idle", "idle");
@@ -163,21 +191,19 @@ void ChrSelectBehaviourScript::_AddChr(int i, const std::vector<std::string>& fr
     _Chrs[key] = chr;
     _AllChrs[key] = chr;
     _ChrInitPos[key] = p;
+    // The drawn fighter (before its shadow joins it) is what a tap must find.
+    const Engine::Rect drawn = _GuiRectOf(*chr);
 
     if (auto* shadow = Engine::ModelTemplate::Instantiate("model/chr/shadow")) {
         shadow->transform().SetPosition(p);
         shadow->transform().SetParent(&chr->transform(), true);
     }
 
-    // The hit area: an invisible grid over the fighter, in GUI space.
-    Engine::Vector3 gui_pos = p;
-    if (auto* main = GameVar::Camera->MainCam.Get())
-        if (auto* guicam = GameVar::Camera->GUICam.Get())
-            gui_pos = guicam->ScreenToWorldPoint(main->WorldToScreenPoint(p));
+    // The hit area: an invisible grid over the whole drawn fighter, in GUI space.
     auto* grid = Engine::ModelTemplate::Instantiate("gui/grid");
     if (!grid) throw Core::GameException("ChrSelectBehaviourScript: no model [gui/grid]");
-    grid->transform().SetPosition({gui_pos.x, p.y + 0.08f, p.z});
-    grid->transform().SetLocalScale({0.045f, 0.1f, 1});
+    grid->transform().SetPosition({drawn.x + drawn.width * 0.5f, drawn.y + drawn.height * 0.5f, p.z});
+    grid->transform().SetLocalScale({drawn.width / GRID_SIDE, drawn.height / GRID_SIDE, 1});
     std::vector<Engine::MeshRenderer*> renderers;
     grid->GetComponentsInChildren(renderers);
     for (auto* r : renderers) {

@@ -49,6 +49,10 @@ public:
     std::vector<Engine::Ref<Engine::SceneObject>> _LockIcons;
 
 private:
+    // The rectangle a model covers on screen, in GUI coordinates.
+    static Engine::Rect _GuiRectOf(Engine::SceneObject& model);
+    // The side of the "gui/grid" quad.
+    static constexpr float GRID_SIDE = 0.1f;
     void _AddChr(int i, const std::vector<std::string>& unlocked_by_flag);
     void _Select(const std::string& id);
     void _Mask();

@@ -12,6 +12,9 @@
 #include "framework/gui/TextEffect.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
+#include "engine/core/SceneManager.h"
+#include "scenes/ContentErrorScreen.h"
+#include "scenes/LoadBehaviourScript.h"
 #include "scenes/LoaderSeams.h"
 #include "scenes/SceneList.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
@@ -145,7 +148,15 @@ void GameStartup::Install() {
     InstallGUIEntries();
 }
 
+void GameStartup::Start() {
+    Install();
+    // a content error that stops a scene shows the player the error screen
+    ContentErrorScreen::Install();
+    Engine::SceneManager::LoadLevelNow(LoadBehaviourScript::SCENE_NAME);
+}
+
 void GameStartup::Reset() {
+    ContentErrorScreen::_Uninstall();
     ActionServices::_Reset();
     ScriptServices::_Reset();
     Core::ScriptBehaviours::_Clear();

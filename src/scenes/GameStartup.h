@@ -14,6 +14,9 @@ public:
 
     // Idempotent.
     static void Install();
+    // Install, the content-error screen, then the game's first scene: what the program does
+    // before its first frame.
+    static void Start();
     // Every entry back to empty and every registry cleared (test fixtures, between tests).
     static void Reset();
     // The names of the entries that are still empty; none after Install.

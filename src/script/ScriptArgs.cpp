@@ -36,4 +36,11 @@ float ScriptArgs::NumberText(std::size_t i) const {
     return *v;
 }
 
+bool ScriptArgs::FlagText(std::size_t i) const {
+    const std::string text = Text(i);
+    auto v = DataParse::TryBool(text);
+    if (!v) Fail("argument " + std::to_string(i + 1) + " is no flag [" + text + "]");
+    return *v;
+}
+
 }  // namespace Core

@@ -33,6 +33,8 @@ public:
     bool Flag(std::size_t i) const;
     // A number written as its text (any kind is turned into its text first, then read).
     float NumberText(std::size_t i) const;
+    // A flag written as its text: "true" or "false" in any letter case (so a bool too).
+    bool FlagText(std::size_t i) const;
 
     [[noreturn]] void Fail(const std::string& what) const;
 

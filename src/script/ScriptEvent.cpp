@@ -71,6 +71,8 @@ namespace {
 // A new table like a new game's when the game state holds none (tools, tests).
 constexpr int FALLBACK_VAR_CAPACITY = 200;
 constexpr float GO_NEXT_WIDTH = 0.6f;
+// Each step runs the emitter's whole frame step.
+constexpr int PARTICLE_SIMULATE_MAX = 1000;
 
 // A later answer that reaches the host only while it lives.
 std::function<void()> LaterAnswer(const std::shared_ptr<ScriptEvent::Link>& link) {
@@ -437,12 +439,13 @@ void ScriptEvent::_start_ending(ScriptArgs& a) { Need(ScriptServices::_StartEndi
 
 void ScriptEvent::_moveMap(ScriptArgs& a) {
     const std::string key = a.Text(0);
-    Need(ScriptServices::_MoveMap, a)(key, LaterAnswer(_Link));
+    // Without a walker no answer would ever come.
+    if (!Need(ScriptServices::_MoveMap, a)(key, LaterAnswer(_Link))) a.Fail("not available in this scene");
 }
 
 void ScriptEvent::_check_notification(ScriptArgs& a) {
     // Never answered: it is the map script's last call.
-    Need(ScriptServices::_CheckNotification, a)();
+    if (!Need(ScriptServices::_CheckNotification, a)()) a.Fail("not available in this scene");
 }
 
 void ScriptEvent::_setOperator(ScriptArgs& a) {
@@ -482,7 +485,7 @@ void ScriptEvent::_msgbox(ScriptArgs& a) {
 }
 
 void ScriptEvent::_show_map_status(ScriptArgs& a) {
-    Need(ScriptServices::_ShowMapStatus, a)(a.Flag(0));
+    if (!Need(ScriptServices::_ShowMapStatus, a)(a.Flag(0))) a.Fail("not available in this scene");
     _Answer();
 }
 
@@ -898,7 +901,7 @@ void ScriptEvent::_anim(ScriptArgs& a) {
     const std::string kind = a.Text(0);
     const std::string name = a.Text(1);
     const std::string clip = a.Text(2);
-    const bool now = a.Size() > 3 && DataParse::TryBool(a.Text(3)).value_or(false);
+    const bool now = a.Size() > 3 && a.FlagText(3);
     if (kind == "chr") {
         if (auto chr = GameVar::FindChr(name)) chr->StartAnimation(clip, 1.0f, now);
     } else if (kind == "trap") {
@@ -1018,6 +1021,12 @@ void ScriptEvent::_particleSimulate(ScriptArgs& a) {
     const int count = a.Integer(2, 1);
     auto* ps = FindObject(a, name).GetComponent<Engine::ParticleSystem>();
     if (!ps) a.Fail("no particle system on " + name);
+    if (count > PARTICLE_SIMULATE_MAX) {
+        Engine::Log::Warning("particleSimulate: count " + std::to_string(count) + " is above " +
+                             std::to_string(PARTICLE_SIMULATE_MAX) + ": refused (" + SCRIPT_PATH + _Key + ")");
+        _Answer();
+        return;
+    }
     for (int i = 0; i < count; ++i) ps->Simulate(step);
     ps->Play();
     _Answer();

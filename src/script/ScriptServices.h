@@ -41,14 +41,15 @@ public:
     // GameBehaviourScript.SetStatusVisible.
     static std::function<void(bool)> _SetStatusVisible;
 
-    // ---- world map
+    // ---- world map: each answers false when the scene has no map walker or map screen, and the
+    // script's call fails like a missing entry.
     // MapController.MoveEvent(key, true) on the controller of "Map"; arrived runs when the walk ends
     // (never when the marker already stands there).
-    static std::function<void(const std::string& key, Done arrived)> _MoveMap;
+    static std::function<bool(const std::string& key, Done arrived)> _MoveMap;
     // Map screen and its input off, then NotificationManager.Check with the map screen as sender.
-    static std::function<void()> _CheckNotification;
+    static std::function<bool()> _CheckNotification;
     // MapBehaviourScript.ShowStatus on GameVar.Mono.
-    static std::function<void(bool)> _ShowMapStatus;
+    static std::function<bool(bool)> _ShowMapStatus;
 
     // ---- presentations
     // A scene object "ending" with EndingBehaviour; closed runs when the ending closes.

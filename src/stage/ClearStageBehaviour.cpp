@@ -28,11 +28,13 @@
 #include "framework/Transition.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/GUISpriteText.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/SpriteText.h"
 #include "framework/gui/TextEffect.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/DataParse.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/StageController.h"
@@ -161,7 +163,7 @@ void ClearStageBehaviour::Start() {
     _ExpText = gui.AddText("exp_text", 20, 0, {0, 0}, 2, 0.6f, Color{1, 0.44f, 0.22f, 0}, false, "font2");
     _ExpText->SetText(std::to_string(status.Exp) + " / " + std::to_string(status.NextExp));
     parent(_ExpText, Need(root, "xp"), {-0.0493547f, -0.083903f, 0.05f});
-    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{0, 0, 0, 0}, false, "font2");
+    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{1, 0.85f, 0.2f, 0}, false, "font2");
     _GoldText->SetText(std::to_string(data.Gold.Get()));
     parent(_GoldText, Need(root, "gold_ico"), {-0.05f, -0.003574796f, 0.05f});
     auto* ico = Need(root, "chr_ico");
@@ -242,14 +244,15 @@ bool ClearStageBehaviour::_AddExp(float value, int& get) {
     if (!player || !player->Status) return false;
     auto& status = *player->Status;
     const int a = ToInt(static_cast<float>(GameVar::GetExp) * value);
-    status.Exp += a - get;
+    // saturated: a stored status may sit at the int limit
+    status.Exp = Core::DataParse::SaturateToInt(static_cast<long long>(status.Exp) + a - get);
     get = a;
     const float shown = static_cast<float>(std::min(status.Exp, status.NextExp));
     const float next = static_cast<float>(status.NextExp);
     bool up = false;
     if (status.Exp >= status.NextExp) {
         up = true;
-        status.Exp -= status.NextExp;
+        status.Exp = Core::DataParse::SaturateToInt(static_cast<long long>(status.Exp) - status.NextExp);
         status.NextExp = ToInt(static_cast<float>(status.NextExp) * Chraracter::Player::NextExpRate);
         data.Level.Add(1);
         data.LevelUpCount.Add(DataManager::LevelUpCountRate);
@@ -280,17 +283,24 @@ bool ClearStageBehaviour::_AddExp(float value, int& get) {
 
 void ClearStageBehaviour::_Report(const std::string& text, Color color, float scale, const std::string& icon_key,
                                   const std::string& texture, float icon_x_screen_rate) {
-    auto* toast = ToastBehaviour::Create(text, color, 0.25f, scale);
+    auto* shown = ToastBehaviour::Create<ToastBehaviour>(text, color, 0.25f, scale);
+    auto* toast = shown ? shown->GetSpriteGameObject() : nullptr;
     if (!toast || !GameVar::GUICon) return;
     auto* icon = GameVar::GUICon->AddSprite(icon_key, "skill_icon-src", {0, 0}, 101, false);
     if (auto* obj = icon ? icon->GameObject.Get() : nullptr) {
-        const Vector3 at = toast->transform().Position();
+        // Beside the toast's text, not its band: on the text's line; an achievement's to its left.
+        Vector3 at = toast->transform().Position();
+        Engine::Bounds line{at, {}};
+        if (auto* label = shown->GetText(); label && label->gameObject()) {
+            at = label->gameObject()->transform().Position();
+            if (auto* r = label->gameObject()->GetComponentInChildren<Engine::MeshRenderer>()) line = r->WorldBounds();
+        }
         const float x = icon_x_screen_rate >= 0
                             ? X2D::XGUI::GUIController::ScreenToGUI(
                                   {icon_x_screen_rate * static_cast<float>(Engine::Screen::Width()),
                                    -0.225f * static_cast<float>(Engine::Screen::Height()), 0})
                                   .x
-                            : at.x + 0.035f;
+                            : line.extents.x - line.center.x + 0.035f;
         obj->transform().SetParent(&toast->transform());
         obj->transform().SetPosition({x, at.y, Core::XDepth::GetGuiZPos(101)});
         SetTexture(obj, texture);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
@@ -9,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
@@ -26,6 +28,12 @@ public:
         if (auto owner = Owner.lock()) owner->Update(Engine::Time::DeltaTime());
     }
 };
+
+void ShowLabel(Engine::SceneObject& label, bool visible) {
+    std::vector<Engine::MeshRenderer*> renderers;
+    label.GetComponentsInChildren(renderers);
+    for (auto* r : renderers) r->SetEnabled(visible);
+}
 
 }  // namespace
 
@@ -64,6 +72,7 @@ std::shared_ptr<ComboEffect> ComboEffect::Create() {
     label->SetLayerRecursive(Core::XLayer::GUI);
     label->transform().SetLocalPosition({-0.03197391f, -0.01171017f, 0});
     combo->_HitText = label;
+    ShowLabel(*label, false);  // no label before the first counted hit
     return combo;
 }
 
@@ -84,6 +93,7 @@ void ComboEffect::AddCombo() {
         }
     }
     if (auto* label = _HitText.Get()) {
+        ShowLabel(*label, true);
         const float x = ComboCount < 10 ? -0.02262371f : ComboCount < 100 ? 0.006697254f
                         : ComboCount < 1000 ? 0.0295422f : 0.06297487f;
         label->transform().SetLocalPosition({x, -0.01171017f, 0});

@@ -392,9 +392,15 @@ void GameBehaviourScript::RefreshSkillButton(const std::optional<std::string>& a
             button->Refresh();
         }
         if (anim_skill_key && *key == *anim_skill_key && anim_name) button->PlayAnim(*anim_name);
-        // The fifth mask stays at the slot's own point: it runs only once after a rebuild.
         auto* mask = gui->AddSprite(bt + "_charge_mask", "charge_mask", at, 2, offset);
         if (auto* r = FirstRenderer(mask->GameObject.Get())) r->GetMaterial().SetFloat("_Cutoff", 0);
+        if (n == 5) {
+            // Over its button, which stands apart in the far corner.
+            auto* obj = mask->GameObject.Get();
+            const Vector3 b = button->GameObject->transform().Position();
+            obj->transform().SetPosition({b.x, b.y, obj->transform().Position().z});
+            mask->Refresh();
+        }
         cool->Sprite1 = std::dynamic_pointer_cast<GUISprite>(gui->Find(bt));
         cool->Sprite2 = std::dynamic_pointer_cast<GUISprite>(gui->Find(bt + "_charge_mask"));
         cool->IsEnable = true;
@@ -460,6 +466,8 @@ void GameBehaviourScript::_SetThrowCountText(std::string text) {
         if (auto* t = dynamic_cast<GUISpriteText*>(gui->Find("throw_item_count").get())) t->SetText(_ThrowCountText);
 }
 
+void GameBehaviourScript::ShowThrowItemCount() { _SetThrowCountText("x" + std::to_string(GameVar::ThrowItemCount)); }
+
 void GameBehaviourScript::_SetPauseMenuVisible(bool visible) {
     for (const char* key : PAUSE_MENU) _SetVisible(key, visible);
 }
@@ -488,6 +496,7 @@ void GameBehaviourScript::_PlayerCon_HitGUI(const std::string& key) {
     } else if (key == "exit_bt_cancel") {
         PlayEff("puu79_a");
         _SetVisible("pause_bt", true);
+        _ResumeTimeScale();
         GameVar::Play(true);
         if (gui) gui->HideMsgBox(false);
     } else if (key == "clear_stage_bt") {
@@ -534,9 +543,22 @@ void GameBehaviourScript::_PlayerCon_SideDrag(float mouseRate) {
 void GameBehaviourScript::_PauseGame(bool is_pause) {
     if (is_pause != GameVar::IsPlaying()) return;
     PlayEff("wood04", is_pause ? 0.7f : 1.0f);
+    // The menu and its exit run at normal speed; a slow motion goes on after the pause, and its
+    // timer (which stands still meanwhile) still restores the speed.
+    if (is_pause) {
+        _PausedTimeScale = Engine::Time::TimeScale();
+        Engine::Time::SetTimeScale(1);
+    } else {
+        _ResumeTimeScale();
+    }
     GameVar::Play(!is_pause);
     _SetVisible("pause_bt", !is_pause);
     _SetPauseMenuVisible(is_pause);
+}
+
+void GameBehaviourScript::_ResumeTimeScale() {
+    if (_PausedTimeScale) Engine::Time::SetTimeScale(*_PausedTimeScale);
+    _PausedTimeScale.reset();
 }
 
 void GameBehaviourScript::_HelpHided() {

@@ -82,6 +82,8 @@ public:
     float SideDragTimer() const { return _SideDragTimer; }
     // What "throw_item_count" shows.
     const std::string& ThrowItemCountText() const { return _ThrowCountText; }
+    // "throw_item_count" shows GameVar.ThrowItemCount ("x" + count); for counts changed elsewhere.
+    void ShowThrowItemCount();
     // Whether the last save sequence's write succeeded (none yet: nullopt).
     std::optional<bool> LastSaveOk() const { return _LastSaveOk; }
 
@@ -113,5 +115,8 @@ private:
     std::array<std::unique_ptr<Chraracter::Skill::CoolTime>, SKILL_COUNT> _SkillCoolTimes{};
     Core::Stage::StageStatus _StageStatus;
     std::optional<bool> _LastSaveOk;
+    // The time scale in force when the pause began (a slow motion); the pause runs at 1.
+    std::optional<float> _PausedTimeScale;
+    void _ResumeTimeScale();
     std::string _ThrowCountText;
 };

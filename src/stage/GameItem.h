@@ -48,6 +48,7 @@ public:
 
     const std::shared_ptr<const Status>& GetStatus() const { return _Status; }
     Engine::Vector3 Pos() const { return _Pos; }
+    float GetGroundDepth() override { return _Pos.z; }
     Engine::Vector3 Vec() const { return _Vec; }
     bool IsFly() const { return _IsFly; }
     bool IsDestroyed() const { return _IsDestroy; }

@@ -89,6 +89,10 @@ void PlayerController::Update() {
                     if (auto player = GameVar::Player) player->SetDir(pos.x < static_cast<float>(w / 2) ? 1.0f : -1.0f);
                 }
             }
+        } else if (touch.phase == TouchPhase::Canceled) {
+            // Taken away by the system: no tap, and the pressed GUI object is let go.
+            if (td.IsGUIDown && gui) gui->CancelTouch();
+            td.IsGUIDown = false;
         } else if (touch.phase == TouchPhase::Ended) {
             td.IsGUIDown = false;
             const auto key = gui ? gui->MouseUp(Vector3{pos.x, pos.y, 0}) : std::nullopt;

@@ -11,6 +11,7 @@ struct StageStatus {
     std::string Key;
     std::optional<std::string> ModelKey;
     std::optional<std::string> ScriptKey;
+    static constexpr float MAX_POS = 1000;  // start_pos components, world units
     Engine::Vector3 StartPos;
     std::optional<std::string> StageOnMap;  // map position after the stage
     int Bonus = 0;

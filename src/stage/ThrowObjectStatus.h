@@ -23,7 +23,8 @@ public:
     float HomingPowTimeMax = 0;
     float HomingStartTime = 0;
     float TargetRndSize = 0;
-    int TargetCount = 0;
+    int TargetCount = 0;  // at most TARGET_COUNT_MAX
+    static constexpr int TARGET_COUNT_MAX = 100;
     float Gravity = 0;
     float Speed = 0;
     float PosY = 0;

@@ -65,9 +65,16 @@ void AnimLib::ShowNextStage(const std::string& dir) {
     RemoveIfPresent(NEXT_KEY);
     auto* arrow = gui->AddSprite(NEXT_KEY, "go_next", pos, 0, false);
     if (arrow && arrow->GameObject) arrow->GameObject->transform().SetLocalScale({left ? -1.0f : 1.0f, 1, 1});
+    // Each timer takes only its own arrow: a later call's arrow stays its full time.
+    std::weak_ptr<X2D::XGUI::XGUIObj> made = gui->Find(NEXT_KEY);
     if (Core::GameVar::Timer)
         Core::GameVar::Timer->Add(std::make_shared<Core::TimerActions::DelegateTimerAction>(
-            [](const Core::FuncArgs&) { RemoveIfPresent(NEXT_KEY); }, NEXT_STAGE_TIME));
+            [made](const Core::FuncArgs&) {
+                auto& g = Core::GameVar::GUICon;
+                auto mine = made.lock();
+                if (g && mine && g->Find(NEXT_KEY) == mine) g->Remove(NEXT_KEY);
+            },
+            NEXT_STAGE_TIME));
 }
 
 void AnimLib::ShowGetSkill(Engine::Component* sender, Engine::Component* game, const std::string& skill_key,

@@ -1,11 +1,15 @@
 #include "tutorials/TutorialBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/anim/ModelTemplate.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/labels/Utf8.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
@@ -17,6 +21,10 @@
 #include "framework/gui/InputHelper.h"
 #include "framework/gui/ScreenBorder.h"
 #include "framework/gui/TapFinger.h"
+#include "gamedata/DataManager.h"
+#include "stage/GameBehaviourScript.h"
+#include "stage/fighters/AIChr.h"
+#include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 using Engine::Vector2;
@@ -75,7 +83,8 @@ void TutorialBase::_PlaceCaption(float offsetX) {
 void TutorialBase::Update() {
     if (_IsAnim && _Timer > _TimeMax) {
         _Timer = 0;
-        const size_t prev = _TextTmp2.size();
+        // Characters, not bytes: a caption in any script types at the same pace.
+        const int prev = Engine::Utf8::Count(_TextTmp2);
         const size_t space = _TextTmp1.find(' ');
         if (space == std::string::npos) {
             _TextTmp2 += _TextTmp1;
@@ -87,16 +96,17 @@ void TutorialBase::Update() {
         }
         Sound::SoundController::EffPlay(std::string("on09"), 0, 0, 0, Engine::Random::Range(0.9f, 1.1f));
         const float f = _IsSW ? 0.02f : 0.04f;
-        _TimeMax = f * static_cast<float>(_TextTmp2.size() - prev);
+        const int shown = Engine::Utf8::Count(_TextTmp2);
+        _TimeMax = f * static_cast<float>(shown - prev);
         _IsSW = !_IsSW;
         if (_BackRenderer) _BackRenderer->SetEnabled(!_TextTmp2.empty());
         if (_Text) _Text->SetText(_TextTmp2);
-        _SetBand(_TextTmp2.size());
+        _SetBand(shown);
     }
     _Timer += Engine::Time::DeltaTime();
 }
 
-void TutorialBase::_SetBand(size_t shownLength) {
+void TutorialBase::_SetBand(int shownLength) {
     if (!_BackRenderer) return;
     const float b = -(0.37f * static_cast<float>(shownLength) / TEXT_LIMIT) - 0.02f;
     auto& mesh = _BackRenderer->MutableMesh();
@@ -129,24 +139,49 @@ void TutorialBase::_PollPointer() {
     if (down) {
         if (!_IsMouseDown) {
             _IsMouseDown = true;
-            if (gui) gui->MouseDown();
+            const Vector3 p = Core::XInput::InputHelper::GetMousePosition();
+            _PressOnGUI = _IsOnGUI({p.x, p.y});
+            _PressShared = _StageSharesTouches();
+            if (!_PressShared && gui) gui->MouseDown();
         }
+        if (Core::XInput::InputHelper::GetMouseCanceled() && gui) gui->CancelTouch();
         _OnPointerHeld();
         const Vector3 p = Core::XInput::InputHelper::GetMousePosition();
         _MouseCurrentPos = {p.x, p.y};
     } else if (_IsMouseDown) {
         _IsMouseDown = false;
+        if (_PressShared || _StageSharesTouches()) {
+            // The stage's touch control has pressed and released the registry for this touch.
+            if (!_PressOnGUI) _HitGUI(std::nullopt);
+            return;
+        }
         std::optional<std::string> key;
         if (gui) key = gui->MouseUp({_MouseCurrentPos.x, _MouseCurrentPos.y, 0});
         _HitGUI(key);
     }
 }
 
+bool TutorialBase::_StageSharesTouches() {
+    auto* mono = Core::GameVar::Mono.Get();
+    return mono && mono->Enabled() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
+}
+
+bool TutorialBase::_IsOnGUI(Vector2 screenPos) {
+    auto& gui = Core::GameVar::GUICon;
+    if (!gui) return false;
+    const Vector3 w = X2D::XGUI::GUIController::ScreenToGUI({screenPos.x, screenPos.y, 0});
+    for (const auto& obj : gui->HitObjs())
+        if (obj->IsEnabled && obj->IsVisible && obj->Rect.Contains({w.x, w.y})) return true;
+    return false;
+}
+
 void TutorialBase::_SetSceneEnabled(bool enabled) {
     if (auto* mono = Core::GameVar::Mono.Get()) mono->SetEnabled(enabled);
 }
 
-Engine::Routine TutorialBase::_WalkTo(Vector2 target) {
+Engine::Routine TutorialBase::_WalkTo(Vector2 target, WalkSpeeds speeds) {
+    float best = -1;
+    float stalled = 0;
     for (;;) {
         auto player = Core::GameVar::Player;
         if (!player) co_return;
@@ -154,10 +189,67 @@ Engine::Routine TutorialBase::_WalkTo(Vector2 target) {
         const Vector3 at = player->localPosition;
         const Vector2 d{target.x - at.x, target.y - at.y};
         const float len = std::sqrt(d.x * d.x + d.y * d.y);
-        if (!(len > 0.02f)) co_return;
-        player->MoveEvent({d.x / len, d.y / len}, len > 0.2f ? 0.008f : 0.002f);
+        if (!(len > WALK_ARRIVE_DIST)) co_return;
+        if (best < 0 || len < best - 0.0005f) {
+            best = len;
+            stalled = 0;
+        } else if (Core::GameVar::IsPlaying() && Core::GameVar::Mono && Core::GameVar::Mono->Enabled()) {
+            stalled += Engine::Time::DeltaTime();
+            if (stalled > WALK_STALL_TIME) {
+                Engine::Log::Warning("guided walk to (" + std::to_string(target.x) + ", " + std::to_string(target.y) +
+                                     ") gets no nearer at " + std::to_string(len) + "; walk ended");
+                co_return;
+            }
+        }
+        player->MoveEvent({d.x / len, d.y / len}, len > speeds.NearDist ? speeds.FarSpeed : speeds.NearSpeed);
+        _WalkSteps += 0.001f;
         co_await Engine::Wait(0.001f);
     }
+}
+
+Engine::Routine TutorialBase::_WalkTo(Vector2 target) { return _WalkTo(target, WalkSpeeds{}); }
+
+Engine::Routine TutorialBase::_WalkAndRest(Vector2 target, float rest) {
+    return _WalkAndRest(target, rest, WalkSpeeds{});
+}
+
+Engine::Routine TutorialBase::_WalkAndRest(Vector2 target, float rest, WalkSpeeds speeds) {
+    _WalkSteps = 0;
+    co_await _WalkTo(target, speeds);
+    if (auto& player = Core::GameVar::Player) player->SetDirNow(-1);
+    co_await Engine::Wait(std::max(0.0f, rest - _WalkSteps));
+}
+
+Engine::Routine TutorialBase::_RiseItem(Engine::Ref<Engine::SceneObject> item) {
+    for (int i = 0; i < 20; ++i) {
+        if (auto* obj = item.Get()) {
+            auto& t = obj->transform();
+            t.SetLocalPosition(t.LocalPosition() + Vector3{0, static_cast<float>(20 - i) * 0.0003f, 0});
+            t.SetLocalRotation(t.LocalRotation() * Engine::Quaternion::Euler(0, 0, Engine::Time::DeltaTime() * 1000));
+        }
+        co_await Engine::Wait(0.001f);
+    }
+    Sound::SoundController::EffPlay(std::string("boss_win"), 0, 0, 0, 1);
+    co_await Engine::Wait(1);
+}
+
+void TutorialBase::_AddDummy(const std::string& name, Vector3 pos) {
+    auto& root = Core::GameVar::Root;
+    if (!root) return;
+    auto status = Core::DataManager::GetChrStatus("c000", false);
+    if (!status) {
+        Engine::Log::Error("practice dummy: no status c000");
+        return;
+    }
+    Core::GameVar::AddChr(Chraracter::Chr::Create<Chraracter::AIChr>(&root->transform(), name, status, pos));
+}
+
+void TutorialBase::_ShowFinger(Vector2 point, const char* clip, float speed) {
+    if (_Finger) _Finger->Show(point, clip, speed);
+}
+
+void TutorialBase::_HideFinger() {
+    if (_Finger) _Finger->Hide();
 }
 
 void TutorialBase::_ShowBorder() {

@@ -41,10 +41,19 @@ public:
     // margin. The empty text clears the caption.
     void _SetText(std::string_view text, float offsetX = 0);
 
+    // ---- shared with the scroll screen
+    // The item rise of the reward events: 20 steps up, spinning, then "boss_win" and 1 s.
+    static Engine::Routine _RiseItem(Engine::Ref<Engine::SceneObject> item);
+    // The practice dummy: an enemy of the status "c000" at the fighter position (x, height,
+    // depth) under the stage root. Without the record it is left out, with a log line.
+    static void _AddDummy(const std::string& name, Engine::Vector3 pos);
+
 protected:
     // ---- shared conventions
     // Polls the pointer while _CanOperator is set: presses the GUI on the press, hands the
-    // released key (none for the game area) to _HitGUI.
+    // released key (none for the game area) to _HitGUI. While the stage's touch control runs
+    // too, the registry is left to it: only releases of presses that began off the GUI come
+    // through (as none), so one tap never both works a button and passes a lesson.
     void _PollPointer();
     // The tapped key at release: none stands for a tap outside every GUI object.
     virtual void _HitGUI(const std::optional<std::string>& /*key*/) {}
@@ -52,13 +61,36 @@ protected:
     virtual void _OnPointerHeld() {}
     // Switches the scene component (GameVar.Mono) off while a step waits for the player.
     static void _SetSceneEnabled(bool enabled);
-    // Walks the player to (x, depth), one step per frame; the scene component stays on.
+    // Walks the player to (x, depth), one step per frame; the scene component stays on. Each
+    // step adds 0.001 to _WalkSteps (steps, not elapsed time). A walk that gets no nearer for
+    // WALK_STALL_TIME of playing time (a target the stage limits keep out of reach) gives up.
+    struct WalkSpeeds {
+        float NearDist = 0.2f;
+        float FarSpeed = 0.008f;
+        float NearSpeed = 0.002f;
+    };
+    static constexpr float WALK_ARRIVE_DIST = 0.02f;
+    static constexpr float WALK_STALL_TIME = 3.0f;
+    Engine::Routine _WalkTo(Engine::Vector2 target, WalkSpeeds speeds);
     Engine::Routine _WalkTo(Engine::Vector2 target);
+    // The reward events' walk: on arrival the player faces the screen's right (-1) and rests
+    // `rest` seconds less the step counter, at least 0.
+    Engine::Routine _WalkAndRest(Engine::Vector2 target, float rest, WalkSpeeds speeds);
+    Engine::Routine _WalkAndRest(Engine::Vector2 target, float rest);
+
     // The frame around the screen.
     void _ShowBorder();
     void _HideBorder();
     // The tutorial ends: its own object goes.
     void _End();
+
+    // A finger hint at a screen fraction.
+    void _ShowFinger(Engine::Vector2 point, const char* clip, float speed = 1);
+    void _HideFinger();
+    // Whether the stage's own touch control sees the touches now (its scene component is on).
+    static bool _StageSharesTouches();
+    // Whether a press at this screen position lands on a GUI object (without pressing it).
+    static bool _IsOnGUI(Engine::Vector2 screenPos);
 
     bool _CanOperator = false;
     bool _IsMouseDown = false;
@@ -66,9 +98,10 @@ protected:
     int _EventIndex = 0;
     Engine::Ref<TapFinger> _Finger;
     Engine::Ref<ScreenBorder> _Border;
+    float _WalkSteps = 0;
 
 private:
-    void _SetBand(size_t shownLength);
+    void _SetBand(int shownLength);
     void _PlaceCaption(float offsetX);
 
     X2D::XGUI::GUISpriteText* _Text = nullptr;
@@ -80,4 +113,8 @@ private:
     float _TimeMax = 0;
     bool _IsAnim = false;
     bool _IsSW = false;
+    // The current press: handled alongside the stage's touch control, and whether it began on
+    // a GUI object.
+    bool _PressShared = false;
+    bool _PressOnGUI = false;
 };

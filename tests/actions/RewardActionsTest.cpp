@@ -1,4 +1,5 @@
 // Spawn, projectile and reward commands.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -97,7 +98,7 @@ TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
     for (size_t i = 0; i < drops.size(); ++i) {
         EXPECT_NEAR(drops[i].pos.x, 1, 1e-6f);
         EXPECT_NEAR(drops[i].pos.y, 0.05f, 1e-6f);
-        EXPECT_NEAR(drops[i].pos.z, -(0.2f - 0.02f) - 0.03f, 1e-6f);
+        EXPECT_NEAR(drops[i].pos.z, 0.2f - 0.03f, 1e-6f) << "just in front of the sender's ground depth";
         EXPECT_EQ(drops[i].vec, Engine::Vector3(0.5f, 2, 1));
     }
     std::map<std::string, int> counts;
@@ -232,6 +233,68 @@ TEST_F(RewardActionsTest, ThrowEmitMirrorsOffsetsForALeftFacingActor) {
         EXPECT_LE(o.x, -0.1f);
         EXPECT_GE(o.x, -0.2f);
     }
+}
+
+// Every count the game loops over has a bound: at the bound the command runs in full, above it
+// the count is refused with a warning naming the file, and the command does nothing.
+TEST_F(RewardActionsTest, CountsAboveTheirBoundAreRefusedNamingTheFile) {
+    Put("data/throw/r_emit", R"(<t><move type="phy" x="0" y="0"/></t>)");
+    Put("data/throw/r_many", R"(<t><move type="target_fix" count="101" rnd_size="0.1"/></t>)");
+    int launched = 0;
+    ActionServices::_ThrowWithOffset = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
+                                           Engine::Vector2, Engine::Vector3) { ++launched; };
+    ActionServices::_ThrowAt = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
+                                   Engine::Vector3) { ++launched; };
+    auto chr = std::make_shared<FakeChr>("c", ENEMY);
+    chr->target = std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(1, 0, 0));
+    const char* emit = R"(<throw_emit key="r_emit" count_min="N" count_max="N" vec_min="0,0" vec_max="1,1" pos_min="0,0,0" pos_max="0,0,0"/>)";
+    auto with = [](std::string xml, const std::string& n) {
+        for (size_t at; (at = xml.find("\"N\"")) != std::string::npos;) xml.replace(at + 1, 1, n);
+        return xml;
+    };
+    struct Case {
+        std::string xml;
+        int made;       // pickups or projectiles one run makes
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"(<drop_item count="100-100">a:99</drop_item>)", 100, false},
+        {R"(<drop_item count="1-10000000">a:99</drop_item>)", 0, true},
+        {with(emit, "100"), 100, false},
+        {with(emit, "101"), 0, true},
+        {R"(<chest><i key="a" count="100"/></chest>)", 100, false},
+        {R"(<chest><i key="a" count="20000000"/></chest>)", 0, true},
+        {R"(<throw key="r_many"/>)", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml);
+        Engine::Log::ClearEntries();
+        drops.clear();
+        launched = 0;
+        std::shared_ptr<IAction> action;
+        {
+            Core::DataParse::FileScope file("data/skill/r_greedy");
+            action = Build(c.xml);
+        }
+        action->Exec(chr.get());
+        GameVar::Timer->End();  // the chest's release
+        EXPECT_EQ(static_cast<int>(drops.size()) + launched, c.made);
+        const bool warned = Engine::Log::Contains(" is above 100: refused", Engine::LogLevel::Warning);
+        EXPECT_EQ(warned, c.refused);
+        if (c.refused && c.xml.find("r_many") == std::string::npos) {
+            EXPECT_TRUE(Engine::Log::Contains("data/skill/r_greedy (offset", Engine::LogLevel::Warning));
+        }
+    }
+    EXPECT_TRUE(Engine::Log::Contains("data/throw/r_many (offset", Engine::LogLevel::Warning));
+}
+
+// A chest keeps the entries that fit and refuses the one that would take it past its bound.
+TEST_F(RewardActionsTest, ChestRefusesOnlyTheEntryThatPassesItsBound) {
+    auto chest = BuildAs<ChestAction>(
+        R"(<chest><i key="a" count="60"/><i key="b" count="50"/><i key="a2" count="40"/></chest>)");
+    EXPECT_EQ(chest->ItemKeys().size(), static_cast<size_t>(ChestAction::MAX_ITEMS));
+    EXPECT_EQ(std::count(chest->ItemKeys().begin(), chest->ItemKeys().end(), "b"), 0);
+    EXPECT_TRUE(Engine::Log::Contains("pickup count 110 is above 100: refused", Engine::LogLevel::Warning));
 }
 
 TEST_F(RewardActionsTest, ThrowVecTunesOnlyTheGivenValues) {

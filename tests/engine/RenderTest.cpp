@@ -251,6 +251,170 @@ TEST_F(RenderTest, SharedEdgesBlendOnce) {
     EXPECT_EQ(seen, 150 * 100);
 }
 
+namespace {
+struct Shape {
+    const char* name;
+    std::vector<ScreenVertex> corners;  // a convex outline; drawn as a fan from corner 0
+    bool vAlongX;                       // uv turned a quarter: not the upright-rectangle path
+};
+
+bool InsideConvex(const std::vector<ScreenVertex>& c, float x, float y, float margin) {
+    int sign = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+        const ScreenVertex &p = c[i], &q = c[(i + 1) % c.size()];
+        const float ex = q.x - p.x, ey = q.y - p.y;
+        const float d = (ex * (y - p.y) - ey * (x - p.x)) / std::sqrt(ex * ex + ey * ey);
+        if (std::abs(d) < margin) return false;
+        const int s = d > 0 ? 1 : -1;
+        if (sign && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+}  // namespace
+
+// Corners off the pixel grid (as the GUI's scaled sprites have them): every pixel inside is
+// blended exactly once, none is left out along the inner edges, and nothing is drawn outside.
+TEST_F(RenderTest, SharedEdgesOffTheGridLeaveNoSeam) {
+    const Color half{1, 1, 1, 0.5f};
+    auto v = [&](float x, float y) { return ScreenVertex{x, y, {x / 600, y / 400}, half}; };
+    const Shape shapes[] = {
+        {"overlay", {v(0.3f, -0.4f), v(567.7f, -0.4f), v(567.7f, 320.6f), v(0.3f, 320.6f)}, false},
+        {"overlay, uv turned", {v(0.3f, -0.4f), v(567.7f, -0.4f), v(567.7f, 320.6f), v(0.3f, 320.6f)}, true},
+        // the pause menu's mask: a screen-filling sprite scaled far past the screen
+        {"vast overlay", {v(-10382.666f, -10506.666f), v(10950.666f, -10506.666f), v(10950.666f, 10826.666f),
+                          v(-10382.666f, 10826.666f)}, false},
+        {"vast overlay, uv turned", {v(-10382.666f, -10506.666f), v(10950.666f, -10506.666f),
+                                     v(10950.666f, 10826.666f), v(-10382.666f, 10826.666f)}, true},
+        {"turned square", {v(300.17f, 20.33f), v(470.61f, 118.71f), v(372.23f, 289.15f), v(201.79f, 190.77f)}, false},
+        {"fan", {v(100.2f, 100.7f), v(180.9f, 90.1f), v(230.4f, 150.3f), v(200.6f, 250.5f), v(120.1f, 260.8f),
+                 v(60.3f, 200.2f)}, false},
+    };
+    auto white = Solid(Color::White());
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        surface->Clear({0, 0, W, H}, Color::Black());
+        DrawCall call;
+        call.texture = white.get();
+        call.clip = {0, 0, W, H};
+        call.vertices = shape.corners;
+        if (shape.vAlongX)
+            for (auto& c : call.vertices) std::swap(c.uv.x, c.uv.y);
+        for (int i = 1; i + 1 < static_cast<int>(shape.corners.size()); ++i)
+            call.indices.insert(call.indices.end(), {0, i, i + 1});
+        surface->Draw(call);
+        int gaps = 0, twice = 0, outside = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const uint8_t r = surface->Pixels()[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4];
+                const float cx = x + 0.5f, cy = y + 0.5f;
+                if (r > 128) ++twice;
+                if (InsideConvex(shape.corners, cx, cy, 0.01f) && r == 0) ++gaps;
+                if (!InsideConvex(shape.corners, cx, cy, -0.01f) && r != 0) ++outside;
+            }
+        EXPECT_EQ(gaps, 0);
+        EXPECT_EQ(twice, 0);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
+// Two triangles that make an upright rectangle are drawn as one; the picture must be the one the
+// triangles give when drawn one by one: the same pixels and texels, mirrored or not, wrapped or
+// clamped, opaque or blended, with widths that are no multiple of four.
+TEST_F(RenderTest, RectanglesDrawAsTheirTwoTriangles) {
+    auto tex = std::make_shared<Texture>(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            tex->SetPixel(x, y, {x / 6.0f, y / 4.0f, 0.5f, (x + y) % 3 == 0 ? 0.0f : ((x * y) % 2 ? 1.0f : 0.6f)});
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1;
+        Rect uv;
+        TextureWrapMode wrap;
+        ShaderKind shader;
+        Color color;
+    };
+    const Case cases[] = {
+        {"stretched", 10.3f, 20.7f, 301.9f, 140.2f, {0, 0, 1, 1}, TextureWrapMode::Repeat, ShaderKind::TransparentConstant,
+         Color::White()},
+        {"mirrored, tinted", 500.6f, 30.1f, 200.2f, 333.3f, {0, 0, 1, 1}, TextureWrapMode::Repeat,
+         ShaderKind::TransparentConstant, {0.8f, 0.5f, 1, 0.7f}},
+        {"tiled", 3, 5, 1000, 600, {-0.3f, 0.2f, 6.4f, 3.1f}, TextureWrapMode::Repeat, ShaderKind::TransparentConstant,
+         Color::White()},
+        {"clamped past the edge", -40.5f, 300.25f, 1200.5f, 700, {-0.5f, -0.5f, 2, 2}, TextureWrapMode::Clamp,
+         ShaderKind::TransparentConstant, {1, 1, 1, 0.5f}},
+        {"opaque shader", 7.5f, 7.5f, 99.5f, 63.5f, {0, 0, 1, 1}, TextureWrapMode::Repeat, ShaderKind::Constant,
+         {0.5f, 1, 1, 1}},
+        {"one texel per pixel", 100, 100, 107, 105, {0, 0, 1, 1}, TextureWrapMode::Repeat,
+         ShaderKind::TransparentConstant, Color::White()},
+    };
+    SoftwareSurface apart(W, H);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tex->SetWrapMode(c.wrap);
+        DrawCall call;
+        call.texture = tex.get();
+        call.shader = c.shader;
+        call.clip = {0, 0, W, H};
+        call.vertices = {{c.x0, c.y0, {c.uv.xMin(), c.uv.yMax()}, c.color},
+                         {c.x1, c.y0, {c.uv.xMax(), c.uv.yMax()}, c.color},
+                         {c.x1, c.y1, {c.uv.xMax(), c.uv.yMin()}, c.color},
+                         {c.x0, c.y1, {c.uv.xMin(), c.uv.yMin()}, c.color}};
+        call.indices = {0, 1, 2, 0, 2, 3};
+        surface->Clear({0, 0, W, H}, {0.2f, 0.4f, 0.6f, 1});
+        surface->Draw(call);
+        apart.Clear({0, 0, W, H}, {0.2f, 0.4f, 0.6f, 1});
+        for (size_t t = 0; t < 2; ++t) {
+            DrawCall one = call;
+            one.indices.assign(call.indices.begin() + static_cast<long>(3 * t), call.indices.begin() + static_cast<long>(3 * t + 3));
+            apart.Draw(one);
+        }
+        EXPECT_EQ(PixelsOff(surface->Pixels(), apart.Pixels(), W, H, 0, 0), 0);
+    }
+}
+
+// The blend in integers (four pixels at a time and the rest one by one) against the formula:
+// every alpha over a background, under a tint.
+TEST_F(RenderTest, BlendingFollowsTheFormulaAtEveryAlpha) {
+    auto ramp = std::make_shared<Texture>(255, 1);
+    for (int x = 0; x < 255; ++x) ramp->SetPixel(x, 0, {1 - x / 254.0f, 0.5f, x / 254.0f, (x + 1) / 255.0f});
+    const Color bg{0.1f, 0.9f, 0.3f, 1}, tint{0.9f, 0.6f, 1, 0.8f};
+    surface->Clear({0, 0, W, H}, bg);
+    Render::Backend().DrawScreenImage(*ramp, {0, 0, 255, 3}, tint);
+    for (int x = 0; x < 255; ++x) {
+        const Color t = ramp->GetPixel(x, 0);
+        const float a = t.a * tint.a;
+        const Color want{t.r * tint.r * a + bg.r * (1 - a), t.g * tint.g * a + bg.g * (1 - a),
+                         t.b * tint.b * a + bg.b * (1 - a), 1};
+        SCOPED_TRACE(x);
+        ExpectColor(surface->GetPixel(x, 1), want, 2.5f / 255);
+    }
+}
+
+// A frame starts opaque black; a camera that clears all of the screen makes that fill unneeded,
+// one that clears part of it does not.
+TEST_F(RenderTest, FrameStartsBlackUnderAPartialClear) {
+    surface->Clear({0, 0, W, H}, {1, 1, 1, 1});
+    surface->BeginFrame();
+    ExpectColor(surface->GetPixel(5, 5), Color::Black());
+    surface->Clear({0, 0, W, H}, {1, 1, 1, 1});
+    surface->BeginFrame();
+    surface->Clear({0, 0, W / 2.0f, H}, {1, 0, 0, 1});
+    ExpectColor(surface->GetPixel(5, 5), {1, 0, 0});
+    ExpectColor(surface->GetPixel(W - 5, 5), Color::Black());
+    surface->BeginFrame();
+    surface->Clear({0, 0, W, H}, {0, 1, 0, 1});
+    ExpectColor(surface->GetPixel(W - 5, 5), {0, 1, 0});
+    surface->BeginFrame();
+    DrawCall call;
+    call.clip = {0, 0, W, H};
+    call.vertices = {{0, 0, {}, {1, 1, 1, 0.5f}}, {10, 0, {}, {1, 1, 1, 0.5f}}, {10, 10, {}, {1, 1, 1, 0.5f}}};
+    call.indices = {0, 1, 2};
+    surface->Draw(call);
+    ExpectColor(surface->GetPixel(8, 2), {0.5f, 0.5f, 0.5f}, 1.5f / 255);  // blended over the black
+    ExpectColor(surface->GetPixel(100, 100), Color::Black());
+}
+
 TEST_F(RenderTest, ShadersByName) {
     Camera* cam = MirroredCamera(1);
     cam->SetBackgroundColor({0, 0, 1, 1});
@@ -258,7 +422,7 @@ TEST_F(RenderTest, ShadersByName) {
     auto* tc = Quad({1.2f, 0, 0}, {0.3f, 0.3f}, tex, Color::White());  // blend over blue
     auto* op = Quad({0.6f, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Constant");
     auto* cc = Quad({0, 0, 0}, {0.3f, 0.3f}, tex, Color::White(), "Transparent/ConstantColor");
-    cc->GetMaterial().SetColor("_BlendColor", {0, 1, 0, 0.5f});  // + (0, 0.5, 0)
+    cc->GetMaterial().SetColor("_BlendColor", {0, 1, 0, 0.5f});  // halfway to green: (0.5, 0.75, 0)
     auto ramp = std::make_shared<Texture>(2, 1);
     ramp->SetPixel(0, 0, {1, 1, 1, 0.25f});
     ramp->SetPixel(1, 0, {1, 1, 1, 0.75f});
@@ -267,7 +431,7 @@ TEST_F(RenderTest, ShadersByName) {
     Frames(1);
     ExpectColor(AtWorld(*cam, {1.2f, 0, 0}), {0.5f, 0.25f, 0.5f}, 2.5f / 255);
     ExpectColor(AtWorld(*cam, {0.6f, 0, 0}), {1, 0.5f, 0});
-    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.5f, 0.5f, 0.5f}, 2.5f / 255);
+    ExpectColor(AtWorld(*cam, {0, 0, 0}), {0.25f, 0.375f, 0.5f}, 2.5f / 255);
     // Mirrored: u 0..0.5 (alpha 0.25, cut) lies on the screen's right, world -x.
     ExpectColor(AtWorld(*cam, {-0.7f, 0, 0}), {0, 0, 1});
     ExpectColor(AtWorld(*cam, {-0.5f, 0, 0}), {1, 0, 0});
@@ -396,4 +560,64 @@ TEST_F(RenderTest, WindowBackendDrawsAsTheSoftwareSurfaceDoes) {
     shown = win->ReadPixels();
     const int off = PixelsOff(soft, shown, W, H, 4) + PixelsOff(shown, soft, W, H, 4);
     EXPECT_LT(off, W * H / 200) << "pixels that differ";
+}
+
+// "Transparent/ConstantColor" mixes toward _BlendColor by its alpha (clamped), keeps the texture's
+// alpha and leaves clear texels alone, on the software surface and in the window alike.
+TEST_F(RenderTest, ConstantColorMixesTowardTheBlendColourInEveryBackEnd) {
+    struct Case {
+        Color tex, blend, expected;  // expected over the black frame
+    } cases[] = {
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 0}, {1, 0.5f, 0}},           // no flash: the texture
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 0.5f}, {1, 0.75f, 0.5f}},    // halfway to white
+        {{1, 0.5f, 0, 1}, {1, 1, 1, 1.4f}, {1, 1, 1}},           // a flash above 1 is plain white
+        {{1, 0.5f, 0, 1}, {0, 0, 0, 1}, {0, 0, 0}},              // the silhouette
+        {{1, 0.5f, 0, 1}, {0, 0, 0, 0.5f}, {0.5f, 0.25f, 0}},    // the dimming of character select
+        {{1, 0.5f, 0, 1}, {0, 1, 0, -1}, {1, 0.5f, 0}},          // below 0 is no mix
+        {{1, 1, 1, 0.5f}, {1, 0, 0, 1}, {0.5f, 0, 0}},           // the texture's alpha still blends
+        {{1, 1, 1, 0}, {1, 1, 1, 1}, {0, 0, 0}},                 // clear texels stay clear
+    };
+    auto draw = [&](RenderBackend& b) {
+        b.BeginFrame();
+        std::vector<std::shared_ptr<Texture>> keep;
+        int i = 0;
+        for (const auto& c : cases) {
+            keep.push_back(Solid(c.tex));
+            DrawCall call;
+            call.texture = keep.back().get();
+            call.shader = ShaderKind::TransparentConstantColor;
+            call.blendColor = c.blend;
+            call.clip = {0, 0, W, H};
+            const float x = 20.0f + 60.0f * static_cast<float>(i++);
+            call.vertices = {{x, 20, {0, 1}, Color::White()}, {x + 40, 20, {1, 1}, Color::White()},
+                             {x + 40, 60, {1, 0}, Color::White()}, {x, 60, {0, 0}, Color::White()}};
+            call.indices = {0, 1, 2, 0, 2, 3};
+            b.Draw(call);
+        }
+        return b.ReadPixels();
+    };
+    auto check = [&](const std::vector<uint8_t>& img, const char* name) {
+        ASSERT_EQ(img.size(), static_cast<size_t>(W) * H * 4) << name;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const uint8_t* p = &img[(40 * static_cast<size_t>(W) + 40 + 60 * i) * 4];
+            SCOPED_TRACE(std::string(name) + " case " + std::to_string(i));
+            ExpectColor({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1}, cases[i].expected, 2.5f / 255);
+        }
+    };
+    SoftwareSurface soft(W, H);
+    check(draw(soft), "software");
+
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the GL libraries behind SDL's off-screen driver leak at exit";
+#endif
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto window = WindowBackend::Open(W, H, "test");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+    if (!window) GTEST_SKIP() << "no off-screen video driver";
+    check(draw(*window), "window");
 }

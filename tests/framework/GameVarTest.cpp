@@ -8,6 +8,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
@@ -245,6 +246,38 @@ TEST_F(GameVarTest, PlaySwitchesOnlyOnChange) {
     EXPECT_TRUE(ps->EmissionEnabled());
     GameVar::Play(false);
     EXPECT_FALSE(ps->EmissionEnabled());
+}
+
+// A resume restarts only the emitters the pause stopped: one its owner keeps off (a fighter's
+// charge sparks, fired in pulses) stays off, and one that went during the pause is skipped.
+TEST_F(GameVarTest, ResumeRestartsOnlyTheEmittersThePauseStopped) {
+    GameVar::Init(10, mono);
+    auto* running = Engine::SceneObject::Create("smoke")->AddComponent<Engine::ParticleSystem>();
+    auto* kept = Engine::SceneObject::Create("charge_p")->AddComponent<Engine::ParticleSystem>();
+    auto* gone = Engine::SceneObject::Create("spark")->AddComponent<Engine::ParticleSystem>();
+    kept->SetEmissionEnabled(false);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameVar::Play(false);
+        EXPECT_FALSE(running->EmissionEnabled());
+        EXPECT_FALSE(kept->EmissionEnabled());
+        if (round == 0) {
+            Engine::SceneObject::Destroy(&gone->Object());
+            Engine::World::FreeDestroyed();
+        }
+        GameVar::Play(true);
+        EXPECT_TRUE(running->EmissionEnabled());
+        EXPECT_FALSE(kept->EmissionEnabled());
+    }
+    // A pause that outlives its scene restarts nothing of the next one.
+    GameVar::Play(false);
+    GameVar::Dispose();
+    GameVar::Init(10, mono);
+    auto* next = Engine::SceneObject::Create("next")->AddComponent<Engine::ParticleSystem>();
+    next->SetEmissionEnabled(false);
+    GameVar::Play(false);
+    GameVar::Play(true);
+    EXPECT_FALSE(next->EmissionEnabled());
 }
 
 TEST_F(GameVarTest, PauseStopsAnimationsOffTheGuiLayer) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +169,39 @@ TEST_F(TimeManagerTest, EndRunsFinalStepsWhateverTheirDelay) {
     timer->End();
     EXPECT_EQ(log, (std::vector<std::string>{"a.exec", "a.dispose", "b.exec", "b.dispose"}));
     EXPECT_EQ(timer->Count(), 0);
+}
+
+// What a final step adds ends too; the list is empty afterwards.
+TEST_F(TimeManagerTest, EndAlsoEndsWhatFinalStepsAdd) {
+    auto a = MakeProbe("a", 5);
+    auto b = MakeProbe("b", 5, 2);
+    auto c = MakeProbe("c", 5);
+    a->onExec = [&] { timer->Add(b); };
+    b->onExec = [&] { timer->Add(c); };
+    timer->Add(a);
+    timer->End();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.exec", "a.dispose", "b.exec", "b.dispose", "c.exec", "c.dispose"}));
+    EXPECT_EQ(timer->Count(), 0);
+}
+
+// A final step that adds a new action every time cannot hold End for ever: it stops after its
+// rounds, says so, and drops the last one unrun.
+TEST_F(TimeManagerTest, EndStopsFinalStepsThatNeverStopAdding) {
+    std::vector<std::shared_ptr<Probe>> made;
+    std::function<void()> again = [&] {
+        auto next = MakeProbe("p", 5);
+        next->onExec = again;
+        made.push_back(next);
+        timer->Add(next);
+    };
+    again();
+    timer->End();
+    EXPECT_EQ(timer->Count(), 0);
+    ASSERT_EQ(made.size(), static_cast<size_t>(TimeManager::END_ROUNDS_MAX) + 1);
+    EXPECT_EQ(made.back()->execs, 0);
+    EXPECT_EQ(made.back()->disposes, 1);
+    EXPECT_EQ(made.front()->execs, 1);
+    EXPECT_TRUE(Engine::Log::Contains("TimeManager.End", Engine::LogLevel::Warning));
 }
 
 TEST_F(TimeManagerTest, ClearAndDisposeNeverExec) {

@@ -97,16 +97,23 @@ TEST_F(StatusTest, DropCounts) {
         {"", 0, 0, 0},
         {"<DropItem/>", 1, 1, 0},
         {R"(<DropItem count="2-4"><i key="coin" rate="50"/><!-- rare --><i key="gem" rate="5"/></DropItem>)", 2, 4, 2},
+        {R"(<DropItem count="100-100"><i key="coin" rate="50"/></DropItem>)", 100, 100, 1},
+        // above the bound: no attempts at all, and a warning naming the file
+        {R"(<DropItem count="1-20000000"><i key="coin" rate="50"/></DropItem>)", 0, 0, 1},
     };
     int n = 0;
     for (const auto& c : cases) {
         std::string key = Numbered("t_drop", n++);
         Put("data/status/" + key, std::string("<c>") + c.body + "</c>");
+        Engine::Log::ClearEntries();
         auto s = DataManager::GetChrStatus(key, false);
         ASSERT_TRUE(s) << c.body;
         EXPECT_EQ(s->DropItemCountMin, c.min) << c.body;
         EXPECT_EQ(s->DropItemCountMax, c.max) << c.body;
         EXPECT_EQ(s->DropItems->size(), c.entries) << c.body;
+        const bool refused = Engine::Log::Contains("data/status/" + key + " (offset", Engine::LogLevel::Warning) &&
+                             Engine::Log::Contains("count 20000000 is above 100: refused", Engine::LogLevel::Warning);
+        EXPECT_EQ(refused, c.max == 0 && c.entries > 0) << c.body;
     }
     auto s = DataManager::GetChrStatus("t_drop2", false);
     EXPECT_EQ((*s->DropItems)[1], (Chraracter::Item::DropItemStatus{"gem", 5}));

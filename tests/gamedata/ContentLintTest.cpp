@@ -2,12 +2,14 @@
 // message table for every key the game's code uses. Failures name the file and the key.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "DataFixture.h"
 #include "actions/ActionFactory.h"
 #include "engine/anim/ModelTemplate.h"
+#include "engine/content/Xml.h"
 #include "framework/CommonLib.h"
 #include "framework/DLog.h"
 
@@ -55,6 +57,31 @@ const char* const kScreenKeys[] = {
     "how_lvup:tap_apply_bt", "how_lvup:tap_ok_bt", "how_lvup:tap_back_bt", "f_skill:shot_skill",
     "f_skill:combo1", "f_skill:combo2", "f_skill:combo3", "f_skill:combo4", "f_skill:combo5",
     "f_skill:shot_combo", "f_skill:charge_mp", "f_skill:swipe_f", "syuriken:shot"};
+
+// Every list in the document where an enemy_count lowers the living-enemy count before an
+// add_chr of the same list. The count never goes below 0, so at 0 the lowering is lost and the
+// spawned fighter is counted: the stage waits for one enemy too many. Spawning first, then
+// lowering, gives the same count whenever the order does not matter and the right one when it
+// does.
+std::vector<std::string> LoweredBeforeSpawning(pugi::xml_node node) {
+    std::vector<std::string> found;
+    std::optional<pugi::xml_node> lowered;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        const std::string name = Core::DataParse::NodeName(child);
+        if (name == "enemy_count" && !lowered) {
+            auto count = Core::DataParse::TryInt(child.attribute("count").value());
+            if (count && *count < 0) lowered = child;
+        } else if (name == "add_chr" && lowered) {
+            found.push_back("offset " + std::to_string(lowered->offset_debug()) + ": <enemy_count count=\"" +
+                            lowered->attribute("count").value() + "\"> before <add_chr key=\"" +
+                            child.attribute("key").value() + "\">");
+            lowered.reset();
+        }
+        for (auto& f : LoweredBeforeSpawning(child)) found.push_back(std::move(f));
+    }
+    return found;
+}
 
 }  // namespace
 
@@ -107,6 +134,10 @@ TEST_F(ContentLint, EveryRecordReads) {
     Each("data/throw", [](const std::string& key) { DataManager::GetThrowObjectStatus(key); });
     Each("data/ai", [](const std::string& key) { DataManager::GetAIElement(key); });
     DDebug::DLog::Msg.reset();
+    // a count above its bound reads, but is refused
+    for (const auto& entry : Engine::Log::Entries())
+        if (entry.level == Engine::LogLevel::Warning && entry.text.find(": refused") != std::string::npos)
+            ADD_FAILURE() << entry.text;
 }
 
 TEST_F(ContentLint, RecordsReferToRecordsThatExist) {
@@ -165,6 +196,42 @@ TEST_F(ContentLint, TranslationsOnlyUseKnownKeys) {
     DataManager::_AddMsgDB("data/sys/msg_ja");
     for (const auto& [key, text] : DataManager::_MsgDB)
         if (!english.count(key)) ADD_FAILURE() << "data/sys/msg_ja: \"" << key << "\" is not in data/sys/msg";
+}
+
+// Lists lower the living-enemy count after the fighters they spawn (docs/content.md).
+TEST_F(ContentLint, EnemyCountIsLoweredAfterTheSpawns) {
+    int files = 0;
+    for (const auto& path : Engine::Resources::List("data")) {
+        auto file = Engine::Resources::Resolve(path);
+        if (!file || file->extension != "xml") continue;
+        auto doc = Engine::Resources::LoadXml(path);
+        if (!doc) continue;
+        ++files;
+        for (const auto& f : LoweredBeforeSpawning(*doc))
+            ADD_FAILURE() << path << " (" << f << "): lower the count after the spawn";
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST_F(ContentLint, TheSpawnOrderCheckFindsLoweringBeforeSpawning) {
+    struct Case {
+        const char* xml;
+        size_t found;
+    };
+    const Case cases[] = {
+        {R"(<s><ded><enemy_count count="-1"/><add_chr key="e"/></ded></s>)", 1},
+        {R"(<s><ded><enemy_count count="-1"/><sound key="x"/><add_chr key="e"/><add_chr key="f"/></ded></s>)", 1},
+        // deeper lists are checked too
+        {R"(<s><timer_exec><g delay="1"><enemy_count count="-2"/><add_chr key="e"/></g></timer_exec></s>)", 1},
+        {R"(<s><ded><add_chr key="e"/><enemy_count count="-1"/></ded></s>)", 0},
+        {R"(<s><ded><enemy_count count="2"/><add_chr key="e"/></ded></s>)", 0},
+        // separate lists do not meet
+        {R"(<s><a><enemy_count count="-1"/></a><b><add_chr key="e"/></b></s>)", 0},
+    };
+    for (const auto& c : cases) {
+        auto doc = Engine::Xml::Parse(c.xml, "lint case");
+        EXPECT_EQ(LoweredBeforeSpawning(*doc).size(), c.found) << c.xml;
+    }
 }
 
 TEST_F(ContentLint, NewGameVariablesRead) {

@@ -180,11 +180,24 @@ TEST_F(SaveTest, MissingElementsLeaveTheirStateAndOnlyTheProgressIsReset) {
     ASSERT_TRUE(DataManager::LoadGame());
     EXPECT_EQ(DataManager::StageIndex->Get(), 5);
     EXPECT_EQ(DataManager::CurrentStageOnMap, "s07");
-    EXPECT_EQ(DataManager::GameLevel.Level, "hard");
+    EXPECT_EQ(DataManager::GameLevel.Level, "normal") << "a slot without a level plays on normal";
     EXPECT_EQ(DataManager::PlayerStatus.get(), player);
     EXPECT_EQ(DataManager::Vars->Count(), 4);
     EXPECT_EQ(DataManager::PlayerData->Gold.Get(), 0);
     EXPECT_TRUE(DataManager::PlayerData->EquipItems.empty());
+}
+
+// Without a level every enemy would have the all-zero rates (0 HP): normal, a warning, and the
+// next save writes the level.
+TEST_F(SaveTest, ASlotWithoutALevelLoadsOnNormalAndSavesIt) {
+    MakeGame();
+    PutStored("save1.dat", "<data><StageIndex>5</StageIndex></data>");
+    ASSERT_TRUE(DataManager::LoadGame());
+    EXPECT_EQ(DataManager::GameLevel.Level, "normal");
+    EXPECT_FLOAT_EQ(DataManager::GameLevel.HP_Rate, 1.1f);
+    EXPECT_TRUE(Engine::Log::Contains("no GameLevel", Engine::LogLevel::Warning));
+    ASSERT_TRUE(DataManager::SaveGame());
+    EXPECT_NE(ReadPlain("save1.dat").find("<GameLevel>normal</GameLevel>"), std::string::npos);
 }
 
 TEST_F(SaveTest, BadContentChangesNothingButTheProgressRecord) {

@@ -277,3 +277,13 @@ TEST_F(AITest, FromTextIsNeverCached) {
     EXPECT_FLOAT_EQ(a->Timer, 2);
     EXPECT_THROW(DataManager::GetAI("<follow rate="), std::exception);
 }
+
+TEST_F(StageRecordTest, AStartPositionOutsideItsRangeIsRefusedByField) {
+    Put("data/stage/t_far", R"(<st><start_pos x="1e38" y="-0.5" z="-1001"/></st>)");
+    EXPECT_EQ(DataManager::GetStageStatus("t_far").StartPos, Engine::Vector3(0, -0.5f, 0));
+    EXPECT_TRUE(Engine::Log::Contains("data/stage/t_far (offset ", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::Contains("<start_pos>): x 1e+38 is outside -1000..1000; 0 is used", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::Contains("<start_pos>): z -1001 is outside", Engine::LogLevel::Warning));
+    Put("data/stage/t_edge", R"(<st><start_pos x="1000" y="-1000" z="0"/></st>)");
+    EXPECT_EQ(DataManager::GetStageStatus("t_edge").StartPos, Engine::Vector3(1000, -1000, 0));
+}

@@ -1,13 +1,17 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animation.h"
 #include "engine/content/Resources.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "framework/CameraManager.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChrSelectBehaviourScript.h"
 #include "scenes/TitleFixture.h"
+#include "support/Golden.h"
 
 using Core::DataManager;
 using Core::GameVar;
@@ -70,6 +74,15 @@ TEST_F(ChrSelectTest, LockedFighterIsARaisedSilhouetteAndStaysSo) {
     const Engine::Vector3 p = ChrSelectBehaviourScript::StandPos(4);
     EXPECT_NEAR(sisyo->transform().Position().y, p.y + 0.03f, 1e-5);
     EXPECT_EQ(Blend(sisyo), (Engine::Color{0, 0, 0, 1}));
+    // drawn by the shader that reads the blend colour, or no silhouette shows
+    std::vector<Engine::MeshRenderer*> parts;
+    sisyo->GetComponentsInChildren(parts);
+    ASSERT_FALSE(parts.empty());
+    int tinted = 0;
+    for (auto* r : parts) {
+        if (r->GetMaterial().ShaderName() == "Transparent/ConstantColor") ++tinted;
+    }
+    EXPECT_GE(tinted, static_cast<int>(parts.size()) - 1) << "every part but the ground shadow";
     auto& icons = s->_LockIcons;
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_NEAR(icons[0].Get()->transform().LocalScale().x, 1.5f, 1e-5);
@@ -107,6 +120,33 @@ TEST_F(ChrSelectTest, ChosenFighterComesForwardMirroredOnTheRight) {
     EXPECT_TRUE(c001->GetComponent<Engine::Animation>()->IsPlaying("idle"));
     EXPECT_EQ(Blend(c001), ChrSelectBehaviourScript::DEFAULT_COLOR);
     EXPECT_EQ(s->_SelectChrID, "c012");
+}
+
+TEST_F(ChrSelectTest, AFighterAnswersWhereverItIsDrawn) {
+    auto* s = Open();
+    ASSERT_NE(s, nullptr);
+    auto* main = GameVar::Camera->MainCam.Get();
+    for (const auto& [key, ref] : s->_Chrs) {
+        SCOPED_TRACE(key);
+        std::vector<Engine::MeshRenderer*> renderers;
+        ref.Get()->GetComponentsInChildren(renderers);
+        ASSERT_FALSE(renderers.empty());
+        Engine::Bounds b = renderers.front()->WorldBounds();
+        for (auto* r : renderers) {
+            const Engine::Bounds rb = r->WorldBounds();
+            const Engine::Vector3 lo = b.Min(), hi = b.Max(), rlo = rb.Min(), rhi = rb.Max();
+            b = Engine::Bounds::FromMinMax({std::min(lo.x, rlo.x), std::min(lo.y, rlo.y), std::min(lo.z, rlo.z)},
+                                           {std::max(hi.x, rhi.x), std::max(hi.y, rhi.y), std::max(hi.z, rhi.z)});
+        }
+        // the head, the middle and the feet of the drawn fighter, in screen pixels
+        for (float f : {0.15f, 0.5f, 0.85f}) {
+            const Engine::Vector3 at = b.Min() + (b.Max() - b.Min()) * f;
+            const Engine::Vector3 px = main->WorldToScreenPoint({b.center.x, at.y, b.center.z});
+            ASSERT_TRUE(GameVar::GUICon->MouseDown(px)) << "nothing at height " << f;
+            EXPECT_EQ(GameVar::GUICon->Selected()->Key, key) << "height " << f;
+            GameVar::GUICon->MouseUp(px);
+        }
+    }
 }
 
 TEST_F(ChrSelectTest, ConfirmingEntersTheFirstStageWithItsSteps) {
@@ -183,6 +223,22 @@ TEST_F(ChrSelectTest, NewGameRunsFromTheTitleIntoTheFirstStage) {
     EXPECT_EQ(*DataManager::GameLevel.Level, "normal");
     ASSERT_NE(ChangeSceneBehaviourScript::_TempQueue, nullptr);
     EXPECT_EQ(ChangeSceneBehaviourScript::_TempQueue->front(), "#LoadPlayer:c001");
+}
+
+// The row after a tap: the chosen fighter forward, the others dimmed, the two locked ones black
+// silhouettes under their locks.
+class ChrSelectGoldenTest : public ChrSelectTest {
+protected:
+    bool Surface() const override { return true; }
+};
+
+TEST_F(ChrSelectGoldenTest, DimmedRowAndLockedSilhouettes) {
+    auto* s = Open();
+    ASSERT_NE(s, nullptr);
+    RunSeconds(1);
+    s->_Input_HitGUI("chr_c002");
+    RunSeconds(0.5f);
+    ExpectGolden(*surface_, "chr_select_locked");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "framework/CameraLimitAnimation.h"
@@ -220,6 +221,30 @@ TEST_F(StageHostTest, CharacterCommands) {
     ExpectFails("removeChr('nobody');", "no character nobody");
     Run("removeChr('hero');");
     EXPECT_TRUE(GameVar::Chrs.empty());
+}
+
+// "now" is read from its text, as "true" or "false" in any letter case; anything else is the
+// argument error, not a quiet false.
+TEST_F(StageHostTest, AnimNowMustReadAsAFlag) {
+    auto chr = AddFakeChr("hero");
+    Run("anim('chr', 'hero', 'a', true); anim('chr', 'hero', 'b', 'false'); anim('chr', 'hero', 'c', 'True');");
+    EXPECT_EQ(chr->calls, (std::vector<std::string>{"anim a 1.000000 now", "anim b 1.000000", "anim c 1.000000 now"}));
+    ExpectFails("anim('chr', 'hero', 'walk', 'yes');", "anim: argument 4 is no flag [yes]");
+    ExpectFails("anim('chr', 'hero', 'walk', 1);", "anim: argument 4 is no flag [1]");
+    ExpectFails("anim('chr', 'nobody', 'walk', 'soon');", "anim: argument 4 is no flag [soon]");
+}
+
+TEST_F(StageHostTest, ParticleSimulateRefusesACountAboveItsBound) {
+    auto* ps = Engine::SceneObject::Create("sparks")->AddComponent<Engine::ParticleSystem>();
+    Host("function f(){ particleSimulate('sparks', 0.01, 1001); setVar('after', 'yes'); }", nullptr, "s_sparks");
+    hosts.back()->Script()->Exec("f");
+    EXPECT_EQ(Var(*hosts.back(), "after"), "yes");
+    EXPECT_EQ(ps->ParticleCount(), 0);
+    EXPECT_TRUE(Engine::Log::Contains("particleSimulate: count 1001 is above 1000: refused (data/script/s_sparks)",
+                                      Engine::LogLevel::Warning));
+    Run("particleSimulate('sparks', 0.01, 1000);");
+    EXPECT_GT(ps->ParticleCount(), 0);
+    EXPECT_TRUE(ps->IsPlaying());
 }
 
 TEST_F(StageHostTest, WalkMovesTheFighterEveryFrameUntilItsObjectGoes) {

@@ -276,6 +276,16 @@ TEST_F(ScriptEventTest, AddTimerResumeWaitsForTheCountdownCallGoesOnAtOnce) {
     EXPECT_EQ(Var(h, "called"), "yes");
 }
 
+// "call" with no function name: the countdown ends and calls nothing, without a complaint.
+TEST_F(ScriptEventTest, AddTimerCallWithoutANameCallsNothing) {
+    ScriptEvent& h = Host("function f(){ add_timer(0.2, 'call'); setVar('after', 'yes'); }");
+    h.Script()->Exec("f");
+    EXPECT_EQ(Var(h, "after"), "yes");
+    StepSeconds(2.0f, &h);
+    EXPECT_EQ(Engine::SceneObject::Find("timer"), nullptr);
+    EXPECT_FALSE(Engine::Log::Contains("script function not found"));
+}
+
 TEST_F(ScriptEventTest, ACountdownOfADisposedHostAnswersNothing) {
     ScriptEvent& h = Host("function f(){ add_timer(0.2, 'resume'); }");
     h.Script()->Exec("f");
@@ -327,6 +337,7 @@ TEST_F(ScriptEventTest, LaterAnswersOfTheMapAndTheEndingReachTheirHost) {
     ScriptServices::_MoveMap = [&](const std::string& key, std::function<void()> done) {
         walkedTo = key;
         arrived = std::move(done);
+        return true;
     };
     ScriptServices::_StartEnding = [&](std::function<void()> done) { closed = std::move(done); };
     ScriptEvent& h = Run("moveMap('m_05'); setVar('walked', 'yes'); start_ending(); setVar('ended', 'yes');");
@@ -341,10 +352,34 @@ TEST_F(ScriptEventTest, LaterAnswersOfTheMapAndTheEndingReachTheirHost) {
 
 TEST_F(ScriptEventTest, CheckNotificationIsNeverAnswered) {
     int checks = 0;
-    ScriptServices::_CheckNotification = [&] { ++checks; };
+    ScriptServices::_CheckNotification = [&] {
+        ++checks;
+        return true;
+    };
     ScriptEvent& h = Run("check_notification(); setVar('after', 'yes');");
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(Var(h, "after"), "<unset>");
+}
+
+// The map's entries stay installed after the map is gone; they say so, and the call fails as
+// a missing entry does instead of leaving the script waiting for an answer that never comes.
+TEST_F(ScriptEventTest, MapFunctionsOutsideTheMapFailClearly) {
+    ScriptServices::_MoveMap = [](const std::string&, std::function<void()>) { return false; };
+    ScriptServices::_CheckNotification = [] { return false; };
+    ScriptServices::_ShowMapStatus = [](bool) { return false; };
+    ScriptEvent& h = Host(
+        "function walk(){ moveMap('m_05'); } function check(){ check_notification(); } "
+        "function status(){ show_map_status(true); }");
+    const std::pair<const char*, std::string> calls[] = {
+        {"walk", "moveMap"}, {"check", "check_notification"}, {"status", "show_map_status"}};
+    for (const auto& [fn, name] : calls) {
+        try {
+            h.Script()->Exec(fn);
+            ADD_FAILURE() << name << " did not fail";
+        } catch (const Core::GameException& e) {
+            EXPECT_NE(std::string(e.what()).find(name + ": not available in this scene"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(ScriptEventTest, AStageFunctionWithoutItsSceneFailsClearly) {
@@ -389,7 +424,10 @@ TEST_F(EnemyKilledTest, ALastEnemyDyingWhileTheScriptSleepsIsDeliveredOnceItWake
 
 TEST_F(EnemyKilledTest, DoesNotTakeTheAnswerOfAPendingCall) {
     std::function<void()> arrived;
-    ScriptServices::_MoveMap = [&](const std::string&, std::function<void()> done) { arrived = std::move(done); };
+    ScriptServices::_MoveMap = [&](const std::string&, std::function<void()> done) {
+        arrived = std::move(done);
+        return true;
+    };
     ScriptEvent& h = Host(
         "function enter(){ x = moveMap('m'); setVar('x', x); } "
         "function onEnemyKilled(){ setVar('killed', 'yes'); return 'from onEnemyKilled'; }");

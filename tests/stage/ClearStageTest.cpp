@@ -4,6 +4,12 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderBackend.h"
+#include "framework/CameraManager.h"
+#include "framework/gui/GUISprite.h"
+#include "framework/gui/GUISpriteText.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameSceneFixture.h"
@@ -103,6 +109,73 @@ TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
     for (int i = 0; i < 64 * 4 && !screen->IsEnded(); ++i) Frames(1);
     EXPECT_TRUE(screen->IsEnded());
     EXPECT_EQ(DataManager::PlayerData->PerfectClearStageCount, perfect);
+}
+
+TEST_F(ClearStageTest, TheLeavingButtonEndsOnScreenWhateverItsShape) {
+    const struct {
+        int w, h;
+    } screens[] = {{1136, 640}, {1280, 720}, {1024, 768}, {1560, 720}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+        Open();
+        GameVar::GetExp = 0;
+        GameVar::DmgCount = 3;
+        for (int i = 0; i < 64 * 40 && !screen->IsEnded(); ++i) Frames(1);
+        ASSERT_TRUE(screen->IsEnded());
+        auto* bt = Engine::SceneObject::Find("clear_stage_bt");
+        ASSERT_TRUE(bt);
+        auto* renderer = bt->GetComponentInChildren<Engine::MeshRenderer>();
+        ASSERT_TRUE(renderer);
+        const Engine::Bounds b = renderer->WorldBounds();
+        auto& cam = *GameVar::Camera->GUICam.Get();
+        for (Engine::Vector3 corner : {b.Min(), b.Max()}) {
+            const Engine::Vector3 px = cam.WorldToScreenPoint(corner);
+            EXPECT_GE(px.x, 0);
+            EXPECT_LE(px.x, s.w);
+            EXPECT_GE(px.y, 0);
+            EXPECT_LE(px.y, s.h);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A combo of 12 unlocks "combo_10" and is a new best: each toast's icon sits on the line of the
+// toast's text, the achievement's 0.035 to the screen-left of the text (GUI +x).
+TEST_F(ClearStageTest, ReportIconsSitBesideTheToastsText) {
+    Open();
+    GameVar::GetGold = 0;
+    GameVar::GetExp = 0;
+    GameVar::DmgCount = 3;
+    DataManager::MaxComboCount = 0;
+    GameVar::ComboEff->MaxComboCount = 12;
+    auto toastText = [this]() -> X2D::XGUI::GUISpriteText* {
+        for (int n = 9; n >= 0; --n)
+            if (auto* t = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("toast_txt_" + std::to_string(n)).get()))
+                return t;
+        return nullptr;
+    };
+    for (int i = 0; i < 64 * 6 && !Has("achievement_icon_0"); ++i) Frames(1);
+    ASSERT_TRUE(Has("achievement_icon_0")) << "combo_10";
+    {
+        auto* text = toastText();
+        ASSERT_TRUE(text && text->gameObject());
+        auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("achievement_icon_0").get());
+        ASSERT_TRUE(icon && icon->GameObject);
+        const Engine::Bounds line = text->GetSpriteText()->Renderer()->WorldBounds();
+        EXPECT_NEAR(icon->GameObject->transform().Position().x, line.extents.x - line.center.x + 0.035f, 1e-5f);
+        EXPECT_GT(icon->GameObject->transform().Position().x, line.Max().x) << "left of the text";
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
+    }
+    for (int i = 0; i < 64 * 6 && !Has("leaderboard_icon_max_combo"); ++i) Frames(1);
+    ASSERT_TRUE(Has("leaderboard_icon_max_combo"));
+    auto* text = toastText();
+    ASSERT_TRUE(text && text->gameObject());
+    auto* icon = dynamic_cast<X2D::XGUI::GUISprite*>(Gui().Find("leaderboard_icon_max_combo").get());
+    ASSERT_TRUE(icon && icon->GameObject);
+    for (int f = 0; f < 3; ++f, Frames(5))  // also while the band slides
+        EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {

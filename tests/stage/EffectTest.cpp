@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/World.h"
@@ -7,6 +9,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
@@ -229,6 +232,29 @@ TEST_F(ComboEffectTest, LabelMovesWithTheNumberOfDigits) {
         EXPECT_FLOAT_EQ(combo->GetHitText()->transform().LocalPosition().x, c.x) << c.count;
         EXPECT_FLOAT_EQ(combo->GetHitText()->transform().LocalPosition().y, -0.01171017f);
     }
+}
+
+// The label waits for the first counted hit, and it reads left to right through the GUI camera,
+// which shows +x on the screen's left: the texture's u runs along -x.
+TEST_F(ComboEffectTest, HitLabelShowsWithTheFirstHitAndIsNotMirrored) {
+    auto combo = ComboEffect::Create();
+    auto* label = combo->GetHitText();
+    ASSERT_TRUE(label);
+    std::vector<Engine::MeshRenderer*> renderers;
+    label->GetComponentsInChildren(renderers);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) EXPECT_FALSE(r->Enabled()) << "before any hit";
+    combo->AddCombo();
+    for (auto* r : renderers) {
+        EXPECT_TRUE(r->Enabled()) << "after the first hit";
+        const auto& mesh = *r->GetMesh();
+        ASSERT_EQ(mesh.UV.size(), mesh.Vertices.size());
+        float xAtU0 = 0, xAtU1 = 0;
+        for (size_t i = 0; i < mesh.UV.size(); ++i) (mesh.UV[i].x < 0.5f ? xAtU0 : xAtU1) += mesh.Vertices[i].x;
+        EXPECT_GT(xAtU0, xAtU1) << "the word's first letter lies at +x, the screen's left";
+    }
+    combo->Update(1);
+    for (auto* r : renderers) EXPECT_TRUE(r->Enabled()) << "it stays, like the digits, after the combo ends";
 }
 
 }  // namespace

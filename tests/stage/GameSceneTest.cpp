@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameException.h"
+#include "framework/TimeScaleTimerAction.h"
+#include "framework/TimeManager.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "script/ScriptServices.h"
@@ -59,6 +62,11 @@ TEST_F(GameSceneTest, ThrowCountShowsWithAStarSkill) {
     Start("t_cool", "", "t_zero");
     EXPECT_TRUE(Has("sp_5"));
     EXPECT_EQ(scene->ThrowItemCountText(), "x3");
+    // The fifth button stands apart in the corner; its cool-down mask covers it there.
+    auto button = GameVar::GUICon->Find("sp_5"), mask = GameVar::GUICon->Find("sp_5_charge_mask");
+    ASSERT_TRUE(button && mask);
+    EXPECT_NEAR(mask->Rect.Center().x, button->Rect.Center().x, 1e-4f);
+    EXPECT_NEAR(mask->Rect.Center().y, button->Rect.Center().y, 1e-4f);
 }
 
 TEST_F(GameSceneTest, StageToStageKeepsTheRunsFirstSkillsAndBalls) {
@@ -107,6 +115,52 @@ TEST_F(GameSceneTest, PauseAndResumeToggleTheMenu) {
     scene->OnApplicationPause(true);
     EXPECT_FALSE(GameVar::IsPlaying()) << "an application pause pauses the stage";
     EXPECT_TRUE(Visible("resume_bt"));
+}
+
+// The player's charge sparks fire in pulses with their emission kept off; the pause menu's
+// round trip must not leave them streaming.
+TEST_F(GameSceneTest, PauseAndResumeLeaveTheChargeSparksOff) {
+    Start();
+    auto* charge = GameVar::Player->GetChargeParticle();
+    ASSERT_TRUE(charge);
+    ASSERT_FALSE(charge->EmissionEnabled());
+    for (int i = 0; i < 2; ++i) {
+        Tap("pause_bt");
+        Tap("resume_bt");
+        ASSERT_TRUE(GameVar::IsPlaying());
+        EXPECT_FALSE(charge->EmissionEnabled());
+    }
+}
+
+// The combo cancel's slow motion (5 % for 0.7 s) paused: the menu and its exit run at normal
+// speed, and a resume gives the slow motion back with its restore.
+TEST_F(GameSceneTest, PauseDuringSlowMotionRunsAtNormalSpeed) {
+    Start();
+    auto slow = [] {
+        Engine::Time::SetTimeScale(0.05f);
+        GameVar::Timer->Add(std::make_shared<Core::TimerActions::TimeScaleTimerAction>(1.0f, 0.7f));
+    };
+    slow();
+    Tap("pause_bt");
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+    Tap("resume_bt");
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.05f) << "the slow motion goes on";
+    RunSeconds(0.8f);
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1) << "and its restore was not lost";
+
+    slow();
+    Tap("pause_bt");
+    Tap("exit_bt");
+    Tap("exit_bt_cancel");
+    EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 0.05f) << "cancelling the exit resumes the slow motion too";
+    RunSeconds(1.5f);  // the restore, then the box's closing
+
+    slow();
+    Tap("pause_bt");
+    Tap("exit_bt");
+    Tap("exit_bt_ok");
+    RunSeconds(4);
+    EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("map")) << "left in seconds, not a minute";
 }
 
 TEST_F(GameSceneTest, FighterRemovedInItsOwnUpdateDoesNotSkipTheNext) {

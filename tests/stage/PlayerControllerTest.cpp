@@ -256,6 +256,8 @@ TEST_F(PlayerControllerTest, ACancelledGuiTouchLeavesTheFingerFreeForItsNextPres
     TouchInjector::Cancel(0);
     Step(2);
     EXPECT_TRUE(guiKeys.empty()) << "a cancel is no release";
+    EXPECT_EQ(Gui().Selected(), nullptr) << "nor does the button stay pressed for a later release";
+    EXPECT_EQ(Gui().MouseUp({at.x, at.y, 0}), std::nullopt);
     const Vector2 from = Centre();
     TouchInjector::Begin(0, from);
     Step();

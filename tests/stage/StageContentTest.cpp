@@ -122,4 +122,27 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     EXPECT_EQ(vars.Get("hottate_event"), std::optional<std::string>("open_shop"));
 }
 
+// Standing at the flag while the last waves fall: the flag opens without stepping out and in.
+TEST_F(StageContentTest, TheFlagOpensForAPlayerAlreadyStandingAtIt) {
+    Build();
+    auto& stage = *GameVar::Stage;
+    bool results = false;
+    Core::DataManager::_ShowClearStage = [&] { results = true; };
+    stage.ScriptEvent()->Script()->Exec("enter");
+    RunSeconds(2);
+    const auto goal = GameVar::StageEvents[0].Rect.Center();
+    player->localPosition = {goal.x, goal.y, -goal.y};
+    stage.Update();
+    EXPECT_FALSE(results) << "enemies are left";
+    for (int wave = 0; wave < 3 && Enemies() > 0; ++wave) {
+        DefeatAll();
+        RunSeconds(2);
+        player->localPosition = {goal.x, goal.y, -goal.y};
+        stage.Update();
+    }
+    EXPECT_EQ(Enemies(), 0);
+    EXPECT_TRUE(results) << "the flag checked again while the player stood in it";
+    EXPECT_EQ(Core::DataManager::CurrentStageOnMap, std::optional<std::string>("s01"));
+}
+
 }  // namespace

@@ -23,6 +23,7 @@ void TessTest::SetUp() {
     opt.dataDir = dataDir_.string();
     opt.fixedStep = STEP;
     opt.seed = 12345;
+    Configure(opt);
     Engine::Runtime::Init(opt);
     // The program's own start-up: whatever a test replaces it replaces after this.
     Scenes::GameStartup::Install();

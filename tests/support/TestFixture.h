@@ -33,6 +33,9 @@ protected:
 
     const std::filesystem::path& DataDir() const { return dataDir_; }
 
+    // What the engine is started with; a fixture may change it before the engine starts.
+    virtual void Configure(Engine::RuntimeOptions&) {}
+
 private:
     std::vector<std::pair<std::string, bool>> expected_;
     std::filesystem::path dataDir_;

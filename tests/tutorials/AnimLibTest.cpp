@@ -46,8 +46,12 @@ TEST_F(NextStageTest, ArrowGoesAfterThreeSecondsAndALaterCallReplacesIt) {
     Frames(1);
     EXPECT_FALSE(first);  // replaced at once
     ASSERT_TRUE(Has("go_next"));
-    // The first call's timed action ends the second arrow too.
+    // The first call's timer ends only the first arrow: the second stays its own three seconds.
     RunSeconds(1.1f);
+    EXPECT_TRUE(Has("go_next"));
+    RunSeconds(1.8f);
+    EXPECT_TRUE(Has("go_next"));
+    RunSeconds(0.2f);
     EXPECT_FALSE(Has("go_next"));
 }
 

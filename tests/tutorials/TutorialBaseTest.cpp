@@ -80,6 +80,15 @@ TEST_F(CaptionTest, TwoWordsTypeWordByWordWithPausesByLength) {
     EXPECT_EQ(Plays("sound/on09"), 2);  // one per word
 }
 
+TEST_F(CaptionTest, CaptionsInAnyScriptTypeByCharactersNotBytes) {
+    tut->_SetText("\u3042\u3044\u3046 \u3048\u304a\u304b\u304d");  // 3 + space + 4 characters, 22 bytes
+    EXPECT_EQ(FramesUntilChange(), FramesFor(0.2f));
+    // 4 characters x 0.04 s, as "abc defg"
+    EXPECT_EQ(FramesUntilChange(), FramesFor(0.16f) - 1);
+    EXPECT_FALSE(tut->IsTyping());
+    EXPECT_NEAR(Band()->GetMesh()->Vertices[1].x, -(0.37f * 8 / 25) - 0.02f, 1e-6f);
+}
+
 TEST_F(CaptionTest, AlternationOfThePerCharacterDelayRunsOnAcrossCaptions) {
     tut->_SetText("a b c");  // three words: the switch ends up set
     Frames(120);

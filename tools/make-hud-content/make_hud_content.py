@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the stage HUD content made here (no outside art): the status-box models and bar textures,
-the character icons, the low-HP overlay, the charge-hint and dash effects and
-the player's clear_stage clip. Deterministic: re-running rewrites identical files.
+the enemy e001's icon, the low-HP overlay and the charge-hint and dash effects (the playable
+fighters' portraits and clips come from tools/make-fighter-content). Deterministic: re-running rewrites identical files.
 Run from anywhere: paths are taken from this file's place."""
 import math
 import os
@@ -120,24 +120,25 @@ def main():
     write_png("tex/gui/status_bar_back.png", 4, 4, solid(4, 4, (20, 20, 25, 200)))
     write_png("tex/gui/ded_icon.png", 16, 16, cross_mark(16, 16))
     write_png("tex/gui/weakness.png", 64, 36, vignette(64, 36))
-    write_png("tex/chr/ico/c001.png", 24, 24, icon(24, 24, (240, 200, 170), (200, 40, 40)))
     write_png("tex/chr/ico/e001.png", 24, 24, icon(24, 24, (150, 200, 140), (60, 60, 160)))
     write_png("tex/eff/charge_finger.png", 24, 32, finger(24, 32))
     write_png("tex/eff/dash.png", 16, 4, streak(16, 4))
 
     # status box parts (GUI units; the GUI camera's +x is the screen's left, so bars grow to -x)
     write("gui/chr_icon.model", """<model>
-  <!-- the portrait of a status box; its texture is the shown character's icon -->
+  <!-- the portrait of a status box; its texture is the shown character's icon. It hangs from the
+       box's corner point toward the screen's right (-x), read unmirrored through the GUI camera. -->
   <node name="chr_icon" layer="8">
-    <quad size="0.03 0.03" pivot="0.5 1" tex="tex/chr/ico/c001"/>
+    <mesh vertices="0 0 0  -0.03 0 0  -0.03 -0.03 0  0 -0.03 0" uv="0 1  1 1  1 0  0 0"
+          triangles="0 1 2  0 2 3" tex="tex/chr/ico/c001"/>
   </node>
 </model>
 """)
     write("gui/ded_icon.model", """<model>
-  <!-- the defeat mark over a portrait: pops in when shown -->
+  <!-- the defeat mark over a portrait (which hangs toward -x from the box point): pops in when shown -->
   <node name="ded_icon" layer="8">
     <anim default="pop" clips="gui/mot/ded_icon/pop"/>
-    <node name="mark">
+    <node name="mark" pos="-0.02 0 0">
       <quad size="0.02 0.02" pivot="0.5 1" tex="tex/gui/ded_icon"/>
     </node>
   </node>
@@ -227,19 +228,6 @@ def main():
 </eff>
 """)
 
-    # the player's pose when a stage is cleared: arms up, a small hop
-    write("mot/c001/clear_stage.clip", """<clip length="1.0" wrap="clamp">
-  <track node="body" prop="pos.y">
-    <key t="0" v="0.035"/> <key t="0.25" v="0.045"/> <key t="0.5" v="0.035"/>
-  </track>
-  <track node="body/arm_r" prop="rot.z">
-    <key t="0" v="0"/> <key t="0.25" v="150"/> <key t="1.0" v="150"/>
-  </track>
-  <track node="body/arm_l" prop="rot.z">
-    <key t="0" v="0"/> <key t="0.25" v="-150"/> <key t="1.0" v="-150"/>
-  </track>
-</clip>
-""")
     return 0
 
 

@@ -195,7 +195,7 @@ def clear_stage():
 </clip>
 """)
     write("gui/mot/clear_stage/clear-stage-end.clip", """<clip length="0.5" wrap="once">
-  <track node="clear_stage_bt" prop="pos.y"><key t="0" v="-0.6"/><key t="0.5" v="-0.3"/></track>
+  <track node="clear_stage_bt" prop="pos.y"><key t="0" v="-0.6"/><key t="0.5" v="-0.165"/></track>
   <event t="0.5" fn="EndAnimComplete" str="" int="0"/>
 </clip>
 """)

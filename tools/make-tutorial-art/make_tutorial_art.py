@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the presentation art made here (no outside art): the go-on arrow, the skill glow, the
-"STAGE" word of the stage banner and its flash clip, the animated ending scene and the icons of
-the special skills that reward events grant. Deterministic: re-running rewrites identical
+"STAGE" word of the stage banner and its flash clip, the animated ending scene, the icons of
+the special skills that reward events grant, the first stage's half-screen overlays, the scroll
+board, the reward items (red scroll, throwing star, small chests) and the two throwing weapons
+the reward events grant (equipment, skills, icons). Deterministic: re-running rewrites identical
 files. Run from anywhere: paths are taken from this file's place."""
 import math
 import os
@@ -120,18 +122,17 @@ def main():
 """)
     ending()
     skill_icons()
+    half_screens()
+    scroll_board()
+    reward_items()
+    throwing_weapons()
 
 
-# The special skills granted by the reward events, by fighter, with the fighter's colour.
+# The special skills of the fighters outside the roster, by fighter, with the fighter's colour (the
+# roster's icons come from tools/make-fighter-content).
 SKILLS = {
-    (230, 90, 40): ["fire_ground", "fire_dash", "fire_meteor"],
-    (150, 110, 200): ["sisyo_hundred_crack", "sisyo_shadow_clone1", "sisyo_shadow_clone2"],
     (120, 150, 170): ["robot_missile", "robot_beam", "wand_of_god"],
     (210, 50, 60): ["apple_throw", "apple_strew", "apple_fall"],
-    (240, 210, 60): ["thunder_shot", "thunder_charge", "thunder_wave"],
-    (60, 140, 230): ["water_shot", "water_barrier", "water_homing"],
-    (90, 200, 120): ["tornado_shot", "tornado_upper", "tornado_wave"],
-    (200, 200, 200): ["c027p_sp1", "c028p", "c029p_sp1"],
 }
 
 
@@ -206,6 +207,259 @@ def ending():
     </node>
   </node>
 </model>
+""")
+
+
+def half_screens():
+    """Overlays that light the half of the screen to tap. GUI +x is the screen's left; the quad
+    reaches far past the screen's edge and is cut by it."""
+    for name, sign, what in (("left_screen", 1, "left"), ("right_screen", -1, "right")):
+        x0, x1 = 0.0, sign * 2.0
+        write(f"gui/{name}.model", f"""<model>
+  <!-- Lights the {what} half of the screen (GUI +x is the screen's left) for the attack lessons. -->
+  <node name="{name}" layer="8">
+    <node name="area">
+      <mesh vertices="{x0} 1 0  {x1} 1 0  {x1} -1 0  {x0} -1 0" triangles="0 1 2  0 2 3" color="1 0.9 0.4 0.22"/>
+    </node>
+    <node name="edge" pos="{sign * 0.002} 0 0.001">
+      <mesh vertices="{sign * 0.002} 1 0  {-sign * 0.002} 1 0  {-sign * 0.002} -1 0  {sign * 0.002} -1 0" triangles="0 1 2  0 2 3" color="1 0.95 0.6 0.7"/>
+    </node>
+  </node>
+</model>
+""")
+
+
+def parchment(w, h):
+    """A warm paper board with a dark frame and a faint grain."""
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            edge = min(x, y, w - 1 - x, h - 1 - y)
+            if edge < 2:
+                row.append((70, 40, 20, 255))
+                continue
+            g = ((x * 7 + y * 13) % 11) / 11.0
+            k = 0.92 + 0.08 * g - (0.12 if edge < 4 else 0)
+            row.append((int(235 * k), int(214 * k), int(170 * k), 235))
+        rows.append(row)
+    return rows
+
+
+def scroll_piece(w, h, colour):
+    """A rolled scroll standing up: two rods at the ends, the paper between and a ribbon."""
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            rod = y < 3 or y >= h - 3
+            paper = 2 <= x < w - 2
+            if rod and 1 <= x < w - 1:
+                row.append((90, 50, 25, 255))
+            elif not rod and paper:
+                if h // 2 - 2 <= y <= h // 2 + 1:
+                    row.append(colour + (255,))
+                else:
+                    shade = 0.85 + 0.15 * (1 - abs(x - w / 2) / (w / 2))
+                    row.append((int(250 * shade), int(236 * shade), int(200 * shade), 255))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+# Six scrolls, each with its ribbon colour; the child names are one letter and the id.
+SCROLLS = [("1", (200, 40, 40)), ("2", (40, 120, 210)), ("3", (50, 170, 80)),
+           ("4", (220, 180, 40)), ("5", (150, 70, 190)), ("6", (240, 120, 30))]
+
+
+def scroll_board():
+    write_png("tex/gui/collect/board.png", 96, 48, parchment(96, 48))
+    write_png("tex/gui/collect/line.png", 32, 4, [[(120, 70, 30, 255)] * 32, [(160, 100, 50, 255)] * 32,
+                                                 [(160, 100, 50, 255)] * 32, [(90, 50, 25, 255)] * 32])
+    pieces = []
+    for i, (sid, colour) in enumerate(SCROLLS):
+        write_png(f"tex/gui/collect/scroll_{sid}.png", 12, 24, scroll_piece(12, 24, colour))
+        x = 2.0 - i * 0.8  # GUI +x is the screen's left: the first scroll is the leftmost
+        pieces.append(f"""      <node name="s{sid}" pos="{x:.2f} -0.25 0.2">
+        <quad size="0.5 1.0" tex="tex/gui/collect/scroll_{sid}"/>
+      </node>""")
+    body = "\n".join(pieces)
+    write("gui/collect/scroll.model", f"""<model>
+  <!-- The scroll board: the paper ("left"), the cord the scrolls hang on ("line") and one piece
+       per scroll under "collect", named "s" + the scroll id. Drawn by the GUI camera. -->
+  <node name="scroll" layer="8">
+    <node name="left">
+      <quad size="5 2.5" tex="tex/gui/collect/board"/>
+    </node>
+    <node name="line" pos="0 0.3 0.1">
+      <quad size="4.6 0.08" tex="tex/gui/collect/line"/>
+    </node>
+    <node name="collect" pos="0 0 0">
+{body}
+    </node>
+  </node>
+</model>
+""")
+
+
+def star(n, blade, hub):
+    """A four-bladed throwing star seen flat, with a hole in the middle."""
+    rows = []
+    c = (n - 1) / 2
+    for y in range(n):
+        row = []
+        for x in range(n):
+            dx, dy = x - c, y - c
+            r = math.hypot(dx, dy)
+            a = math.atan2(dy, dx)
+            reach = c * (0.35 + 0.65 * abs(math.cos(2 * a)) ** 6)
+            if r < c * 0.12:
+                row.append((0, 0, 0, 0))
+            elif r < c * 0.3:
+                row.append(hub + (255,))
+            elif r <= reach:
+                k = 1 - 0.4 * r / c
+                row.append(tuple(int(v * k) for v in blade) + (255,))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def chest(w, h, is_open):
+    """A small wooden chest with an iron band; open, it shows a dark inside and a gold glint."""
+    rows = []
+    lid = h * 2 // 5
+    for y in range(h):
+        row = []
+        for x in range(w):
+            edge = x < 1 or x >= w - 1 or y >= h - 1
+            if is_open and y < lid:
+                # the lid stands up behind: a thin board at the top, the dark inside below it
+                if y < 3 and 1 <= x < w - 1:
+                    row.append((110, 65, 30, 255))
+                elif y >= lid - 3 and 2 <= x < w - 2:
+                    row.append((255, 210, 60, 255) if (x + y) % 5 == 0 else (40, 22, 12, 255))
+                else:
+                    row.append((0, 0, 0, 0))
+                continue
+            if edge or y == lid:
+                row.append((60, 35, 15, 255))
+            elif w // 2 - 1 <= x <= w // 2 and lid - 2 <= y <= lid + 3:
+                row.append((220, 200, 90, 255))
+            elif abs(x - w // 4) < 1 or abs(x - 3 * w // 4) < 1:
+                row.append((150, 150, 160, 255))
+            else:
+                row.append((150, 90, 40, 255))
+        rows.append(row)
+    return rows
+
+
+def reward_items():
+    write_png("tex/item/scroll_red.png", 12, 24, scroll_piece(12, 24, (200, 30, 30)))
+    write("model/item/scroll_red.model", """<model>
+  <!-- The red scroll that rises out of a reward chest. -->
+  <node name="scroll_red">
+    <quad size="0.014 0.028" tex="tex/item/scroll_red"/>
+  </node>
+</model>
+""")
+    write_png("tex/item/syuriken.png", 24, 24, star(24, (200, 205, 215), (60, 60, 70)))
+    write("model/item/syuriken.model", """<model>
+  <!-- The throwing star that rises at a throwing-weapon reward. -->
+  <node name="syuriken">
+    <quad size="0.024 0.024" tex="tex/item/syuriken"/>
+  </node>
+</model>
+""")
+    write_png("tex/eff/chest_small_close.png", 24, 20, chest(24, 20, False))
+    write_png("tex/eff/chest_small_open.png", 24, 20, chest(24, 20, True))
+    write("eff/chest_close_small.model", """<model>
+  <!-- The closed small chest of the reward events. -->
+  <node name="chest_close_small">
+    <quad size="0.03 0.025" pivot="0.5 0" tex="tex/eff/chest_small_close"/>
+  </node>
+</model>
+""")
+    # The lid's pop when the chest opens; the reward events stop it on the open pose.
+    write("mot/eff/chest_open_small/open.clip", """<clip length="0.3" wrap="once">
+  <track node="" prop="scale.y">
+    <key t="0" v="0.8"/> <key t="0.15" v="1.15"/> <key t="0.3" v="1"/>
+  </track>
+</clip>
+""")
+    write("eff/chest_open_small.model", """<model>
+  <!-- The opened small chest; it stays on the stage after the reward. -->
+  <node name="chest_open_small">
+    <anim default="open" clips="mot/eff/chest_open_small/open"/>
+    <quad size="0.03 0.025" pivot="0.5 0" tex="tex/eff/chest_small_open"/>
+  </node>
+</model>
+""")
+
+
+# The throwing weapons of the reward events: equipment of type throw whose skill (special slot
+# 5) throws the projectile of the same key.
+WEAPONS = [
+    ("syuriken1", "Throwing Star", 0, (200, 205, 215), (60, 60, 70),
+     "The throwing star: thrown straight ahead, gone at its first hit."),
+    ("gravity_syuriken", "Gravity Star", 3, (150, 110, 220), (40, 20, 70),
+     "A slower star that carries a field pulling foes together."),
+]
+
+
+def icon_tile(n, inner):
+    """The star on a dark framed tile, for skill buttons and lists."""
+    rows = []
+    off = (n - len(inner)) // 2
+    for y in range(n):
+        row = []
+        for x in range(n):
+            edge = min(x, y, n - 1 - x, n - 1 - y)
+            if edge < 2:
+                row.append((30, 25, 20, 255))
+                continue
+            px = inner[y - off][x - off] if 0 <= y - off < len(inner) and 0 <= x - off < len(inner) else (0, 0, 0, 0)
+            if px[3]:
+                row.append(px)
+            else:
+                k = 0.5 + 0.3 * (1 - y / n)
+                row.append((int(70 * k), int(80 * k), int(100 * k), 255))
+        rows.append(row)
+    return rows
+
+
+def throwing_weapons():
+    for key, name, level, blade, hub, comment in WEAPONS:
+        tile = icon_tile(32, star(24, blade, hub))
+        write_png(f"tex/skill/icon/{key}.png", 32, 32, tile)
+        write_png(f"tex/shop/{key}.png", 32, 32, tile)
+        write(f"data/equip/{key}.xml", f"""<?xml version="1.0" encoding="utf-8"?>
+<!-- {comment} Granted by a reward event. -->
+<equip>
+  <Name>{name}</Name>
+  <Type>throw</Type>
+  <NeedLevel>{level}</NeedLevel>
+  <Gold>0</Gold>
+  <Skill>
+    <Special5>{key}</Special5>
+  </Skill>
+</equip>
+""")
+        write(f"data/skill/{key}.xml", f"""<?xml version="1.0" encoding="utf-8"?>
+<!-- Special slot 5: throws the projectile {key} with the fighter's own "shot" clip. -->
+<skill>
+  <mp>0</mp>
+  <cool_time>0</cool_time>
+  <mot dir=""/>
+  <element>
+    <step time="0.1" endtime="0.35" cancel_bit="1">
+      <start><anim key="shot" now="true"/></start>
+      <action><throw key="{key}"/></action>
+    </step>
+  </element>
+</skill>
 """)
 
 

@@ -6,6 +6,7 @@
 #include "engine/anim/XmlValues.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 namespace {
@@ -77,6 +78,12 @@ std::shared_ptr<AnimationClip> AnimationClip::FromXml(const pugi::xml_node& root
     if (hasLength) {
         clip->length = RequiredFloat(root, "length", source, "<clip>: ");
         if (clip->length < 0) Fail(source, "<clip>: ", "negative length");
+        if (clip->length > MAX_LENGTH) {
+            // refused: the clip then runs to its latest key or event, as without a length
+            Log::Warning(std::string(source) + ": <clip>: length \"" + root.attribute("length").value() + "\" is over " +
+                         std::to_string(int(MAX_LENGTH)) + " seconds; the latest key or event time is used");
+            hasLength = false;
+        }
     }
 
     float lastTime = 0;
@@ -137,7 +144,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromXml(const pugi::xml_node& root
     std::stable_sort(clip->events.begin(), clip->events.end(),
                      [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
 
-    if (!hasLength) clip->length = lastTime;
+    if (!hasLength) clip->length = std::min(lastTime, MAX_LENGTH);
     return clip;
 }
 

@@ -52,6 +52,8 @@ struct ClipEvent {
 class AnimationClip {
 public:
     std::string name;  // the logical path it was read from
+    static constexpr float MAX_LENGTH = 3600;  // seconds a file may give (docs/clip-format.md)
+
     float length = 0;
     WrapMode wrapMode = WrapMode::Once;
     std::vector<ClipTrack> tracks;

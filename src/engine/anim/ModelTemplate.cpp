@@ -2,11 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include <cstdio>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/XmlValues.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
@@ -63,12 +66,15 @@ public:
         return Texture::Load(path);  // a missing texture logs and draws white
     }
 
-    ModelNode Node(const pugi::xml_node& e, int parentLayer) {
+    ModelNode Node(const pugi::xml_node& e, int parentLayer, int depth = 1) {
         ModelNode n;
         auto nameAttr = e.attribute("name");
-        std::string saved = path_;
-        path_ = path_.empty() ? nameAttr.value() : path_ + "/" + nameAttr.value();
+        const size_t pathMark = path_.size();  // the path grows and shrinks in place, one copy for all levels
+        if (!path_.empty()) path_ += '/';
+        path_ += nameAttr.value();
         if (!nameAttr || !*nameAttr.value()) Fail("a node without a name");
+        if (depth > ModelTemplate::MAX_NODE_DEPTH)
+            Fail("nodes nested deeper than " + std::to_string(ModelTemplate::MAX_NODE_DEPTH) + " levels");
         n.name = nameAttr.value();
         n.tag = e.attribute("tag").value();
         n.layer = parentLayer;
@@ -90,7 +96,7 @@ public:
             if (c.type() != pugi::node_element) continue;
             auto tag = Xml::LocalName(c);
             if (tag == "node") {
-                n.children.push_back(Node(c, n.layer));
+                n.children.push_back(Node(c, n.layer, depth + 1));
             } else if (tag == "quad" || tag == "mesh") {
                 if (n.renderer || n.particles) Fail("more than one renderer or particles entry");
                 n.renderer = tag == "quad" ? Quad(c) : MeshEntry(c);
@@ -112,7 +118,7 @@ public:
                 Fail("unexpected <" + std::string(tag) + ">");
             }
         }
-        path_ = saved;
+        path_.resize(pathMark);
         return n;
     }
 
@@ -183,9 +189,19 @@ public:
         return a;
     }
 
+    // A value outside its documented range is refused: the default stays, with a warning.
+    float InRange(const pugi::xml_node& e, const char* attr, float value, float hi, float fallback) const {
+        if (value <= hi) return value;
+        char limits[64];
+        std::snprintf(limits, sizeof limits, " is over %g; the default %g is used", double(hi), double(fallback));
+        Log::Warning(source_ + ": node \"" + path_ + "\": <" + e.name() + "> " + attr + " \"" +
+                     e.attribute(attr).value() + "\"" + limits);
+        return fallback;
+    }
+
     ParticleSettings Particles(const pugi::xml_node& e) const {
         ParticleSettings p;
-        p.rate = Float(e, "rate", p.rate);
+        p.rate = InRange(e, "rate", Float(e, "rate", p.rate), ParticleSettings::MAX_RATE, p.rate);
         p.life = Float(e, "life", p.life);
         p.speed = Float(e, "speed", p.speed);
         p.size = Float(e, "size", p.size);
@@ -199,7 +215,9 @@ public:
         if (auto a = e.attribute("max")) {
             auto v = XmlValues::ParseInt(a.value());
             if (!v || *v < 0) Fail("bad <particles> max \"" + std::string(a.value()) + "\"");
-            p.maxParticles = *v;
+            p.maxParticles = static_cast<int>(InRange(e, "max", static_cast<float>(*v),
+                                                      static_cast<float>(ParticleSettings::MAX_PARTICLES),
+                                                      static_cast<float>(p.maxParticles)));
         }
         return p;
     }

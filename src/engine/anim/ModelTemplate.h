@@ -57,6 +57,9 @@ struct ModelNode {
 // A node tree read from a .model file, instantiated into scene objects.
 class ModelTemplate {
 public:
+    // Content nests a few levels; deeper trees are refused before anything recurses through them.
+    static constexpr int MAX_NODE_DEPTH = 32;
+
     std::string name;  // the file it was read from
     ModelNode root;
 

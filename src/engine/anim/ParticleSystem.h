@@ -15,6 +15,10 @@ class Texture;
 
 // What an emitter makes (the model's particles entry, docs/model-format.md).
 struct ParticleSettings {
+    // What a model file may ask for (docs/model-format.md).
+    static constexpr float MAX_RATE = 1000;
+    static constexpr int MAX_PARTICLES = 10000;
+
     float rate = 10;    // particles a second while emission is on
     float life = 1;     // seconds
     float speed = 1;    // world units a second, in a random direction of the x-y plane

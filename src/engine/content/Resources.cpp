@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/content/Xml.h"
+#include "engine/platform/Platform.h"
 
 namespace fs = std::filesystem;
 
@@ -34,13 +35,7 @@ bool HasKnownExtension(std::string_view path, std::string* ext) {
     return false;
 }
 
-std::optional<std::string> ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::optional<std::string> ReadFile(const fs::path& p) { return Platform::ReadFile(p.string()); }
 }  // namespace
 
 const std::vector<std::string>& Resources::KnownExtensions() {

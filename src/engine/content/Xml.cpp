@@ -17,7 +17,28 @@ std::shared_ptr<pugi::xml_document> Parse(std::string_view text, std::string_vie
         throw ResourceError(std::string(sourceName) + ": " + result.description() + " at line " + std::to_string(line) +
                             " (offset " + std::to_string(result.offset) + ")");
     }
+    if (TooDeep(*doc, MAX_DEPTH))
+        throw ResourceError(std::string(sourceName) + ": nested too deeply (over " + std::to_string(MAX_DEPTH) + " levels)");
     return doc;
+}
+
+bool TooDeep(const pugi::xml_node& root, int limit) {
+    int depth = 0;
+    pugi::xml_node node = root;
+    while (node) {
+        if (node.first_child()) {
+            node = node.first_child();
+            if (++depth > limit) return true;
+            continue;
+        }
+        while (node && node != root && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root) break;
+        node = node.next_sibling();
+    }
+    return false;
 }
 
 std::string_view LocalName(const pugi::xml_node& node) {

@@ -22,10 +22,21 @@ struct WorldState {
     float fixedAccumulator = 0;
     bool clockStarted = false;
     std::chrono::steady_clock::time_point lastFrame;
+    Component* running = nullptr;  // whose call is under way, for the exception hook
+    World::ExceptionHook exceptionHook;
 };
 WorldState& W() {
     static WorldState w;
     return w;
+}
+
+// Guard, with the component named to the exception hook.
+template <class F>
+void GuardIn(Component* c, std::string_view where, F&& f) {
+    Component* outer = W().running;
+    W().running = c;
+    World::Guard(where, f);
+    W().running = outer;
 }
 
 void RunPhase(FramePhase phase) {
@@ -65,7 +76,7 @@ void World::_RunRoutines() {
         auto& list = c->routines_;
         for (size_t j = 0; j < list.size(); ++j) {
             auto state = list[j];  // kept alive while it runs
-            World::Guard("routine", [&] { StepRoutine(*state); });
+            GuardIn(c, "routine", [&] { StepRoutine(*state); });
             if (c->removed_) break;
         }
         std::erase_if(c->routines_, [](const std::shared_ptr<RoutineState>& r) {
@@ -101,7 +112,7 @@ void World::Frame(float unscaledDelta) {
         for (size_t i = 0; i < w.components.size(); ++i) {
             Component* c = w.components[i];
             if (c->started_ && c->HasFixedUpdate() && c->IsActiveAndEnabled())
-                Guard("FixedUpdate", [&] { c->FixedUpdate(); });
+                GuardIn(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
     }
 
@@ -110,14 +121,14 @@ void World::Frame(float unscaledDelta) {
         Component* c = w.components[i];
         if (!c->started_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
-            Guard("Start", [&] { c->Start(); });
+            GuardIn(c, "Start", [&] { c->Start(); });
         }
     }
 
     // 4. Update, in creation order
     for (size_t i = 0; i < w.components.size(); ++i) {
         Component* c = w.components[i];
-        if (c->started_ && c->IsActiveAndEnabled()) Guard("Update", [&] { c->Update(); });
+        if (c->started_ && c->IsActiveAndEnabled()) GuardIn(c, "Update", [&] { c->Update(); });
     }
 
     // 5. routines
@@ -131,7 +142,7 @@ void World::Frame(float unscaledDelta) {
     RunPhase(FramePhase::BeginGUI);
     for (size_t i = 0; i < w.components.size(); ++i) {
         Component* c = w.components[i];
-        if (c->started_ && c->IsActiveAndEnabled()) Guard("OnGUI", [&] { c->OnGUI(); });
+        if (c->started_ && c->IsActiveAndEnabled()) GuardIn(c, "OnGUI", [&] { c->OnGUI(); });
     }
     RunPhase(FramePhase::EndGUI);
     RunPhase(FramePhase::Present);
@@ -199,9 +210,11 @@ void World::ReportException(std::string_view where, std::exception_ptr e) {
     } catch (...) {
         msg = "unknown exception";
     }
-    (void)where;
     Log::Error(msg);
+    if (auto hook = W().exceptionHook) hook(where, W().running, e);
 }
+
+void World::SetExceptionHook(ExceptionHook hook) { W().exceptionHook = std::move(hook); }
 
 const std::vector<SceneObject*>& World::Objects() { return W().objects; }
 int World::ObjectCount() { return static_cast<int>(W().objects.size()); }

@@ -39,6 +39,10 @@ public:
 
     // Every exception that escapes game code is caught at a boundary and logged here.
     static void ReportException(std::string_view where, std::exception_ptr e);
+    // Called after each reported exception with the component whose Start, Update, FixedUpdate,
+    // OnGUI or routine raised it (null elsewhere). One hook; survives Reset.
+    using ExceptionHook = std::function<void(std::string_view where, Component* component, std::exception_ptr e)>;
+    static void SetExceptionHook(ExceptionHook hook);
     template <class F>
     static void Guard(std::string_view where, F&& f) {
         try {

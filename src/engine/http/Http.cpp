@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/content/ImageHeader.h"
 #include "engine/core/World.h"
 #include "engine/http/CurlTransport.h"
 #include "engine/http/FakeHttp.h"
@@ -62,48 +63,6 @@ std::shared_ptr<HttpRequest> Begin(HttpRequest::Method method, const std::string
     else
         Transport().Start(request, S().settings);
     return request;
-}
-
-uint32_t Be32(const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
-// Size from the header alone, so a small file cannot make the decoder allocate a huge picture.
-bool ImageSize(std::string_view bytes, int& w, int& h) {
-    auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
-    static const unsigned char PNG[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n >= 24 && std::memcmp(p, PNG, 8) == 0 && std::memcmp(p + 12, "IHDR", 4) == 0) {
-        uint32_t pw = Be32(p + 16), ph = Be32(p + 20);
-        if (pw > 0x7fffffff || ph > 0x7fffffff) return false;
-        w = int(pw);
-        h = int(ph);
-        return true;
-    }
-    if (n < 4 || p[0] != 0xff || p[1] != 0xd8) return false;
-    size_t i = 2;
-    while (i + 3 < n) {
-        if (p[i] != 0xff) return false;
-        unsigned char m = p[i + 1];
-        if (m == 0xff) {  // fill byte
-            ++i;
-            continue;
-        }
-        if (m == 0x01 || (m >= 0xd0 && m <= 0xd7)) {
-            i += 2;
-            continue;
-        }
-        size_t len = size_t(p[i + 2]) << 8 | p[i + 3];
-        if (len < 2) return false;
-        bool sof = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
-        if (sof) {
-            if (i + 9 > n) return false;
-            h = int(p[i + 5]) << 8 | p[i + 6];
-            w = int(p[i + 7]) << 8 | p[i + 8];
-            return true;
-        }
-        if (m == 0xd9 || m == 0xda) return false;  // no frame header before the data
-        i += 2 + len;
-    }
-    return false;
 }
 
 }  // namespace
@@ -222,7 +181,7 @@ std::optional<std::string> Http::CheckUrl(std::string_view url) {
 
 std::shared_ptr<const HttpImage> Http::DecodeImage(std::string_view bytes, int maxSide) {
     int w = 0, h = 0;
-    if (!ImageSize(bytes, w, h) || w <= 0 || h <= 0 || w > maxSide || h > maxSide) return nullptr;
+    if (!ImageHeader::Size(bytes, w, h) || w <= 0 || h <= 0 || w > maxSide || h > maxSide) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

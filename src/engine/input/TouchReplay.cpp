@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/content/Resources.h"
+#include "engine/platform/Platform.h"
 
 namespace Engine {
 namespace {
@@ -118,12 +119,9 @@ TouchReplay TouchReplay::Parse(std::string_view text, std::string_view fileName)
 }
 
 TouchReplay TouchReplay::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ResourceError(path + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ResourceError(path + ": cannot be read");
-    return Parse(text.str(), path);
+    auto text = Platform::ReadFile(path);
+    if (!text) throw ResourceError(path + ": cannot be read");
+    return Parse(*text, path);
 }
 
 }  // namespace Engine

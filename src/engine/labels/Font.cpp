@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <set>
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,11 @@ namespace {
 
 bool g_ttf = false;
 bool g_ttfTried = false;
+
+bool ReportOnce(const std::string& what) {
+    static std::set<std::string> reported;
+    return reported.insert(what).second;
+}
 
 int TtfStyle(bool bold, bool italic) { return (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0); }
 
@@ -41,15 +47,26 @@ std::shared_ptr<const Font> Font::Load(std::string_view path) {
     if (!resolved || resolved->extension != "ttf") return nullptr;
     return Resources::Cached<Font>(resolved->logicalPath, [&]() -> std::shared_ptr<const Font> {
         auto bytes = Resources::LoadBytes(resolved->logicalPath);
-        if (!bytes || bytes->empty()) return nullptr;
-        auto font = std::make_shared<Font>(resolved->logicalPath, std::move(*bytes));
-        _InitTrueType();
-        if (g_ttf && !font->_Open(12, 0)) return nullptr;
+        std::shared_ptr<Font> font;
+        if (bytes && !bytes->empty()) {
+            font = std::make_shared<Font>(resolved->logicalPath, std::move(*bytes));
+            _InitTrueType();
+            if (g_ttf && !font->_Open(12, 0)) font.reset();
+        }
+        // A failed load is not cached and is asked again at every layout: say it once.
+        if (!font && ReportOnce(resolved->fileName))
+            Log::Warning("font is not a readable TrueType file (" + std::string(g_ttf ? TTF_GetError() : "empty") +
+                         "): " + resolved->fileName);
         return font;
     });
 }
 
-std::shared_ptr<const Font> Font::Default() { return Load(DEFAULT_PATH); }
+std::shared_ptr<const Font> Font::Default() {
+    auto font = Load(DEFAULT_PATH);
+    if (!font && !Resources::Resolve(DEFAULT_PATH) && ReportOnce(DEFAULT_PATH))
+        Log::Warning(std::string("default font not found: ") + DEFAULT_PATH + " (fixed-advance layout)");
+    return font;
+}
 
 void* Font::_Open(int size, int ttfStyle) const {
     if (!g_ttf) return nullptr;

@@ -30,6 +30,8 @@ public:
     // Without a trailing slash; created by Init.
     static const std::string& DataDir();
 
+    // The whole file; nothing when it is missing, not a regular file (a FIFO is never waited on)
+    // or over MAX_READ.
     static std::optional<std::string> ReadFile(const std::string& path);
     // Replaces the file whole or not at all: temp file in the same folder, fsync, rename, fsync of the
     // folder. false (and the old file untouched) when any step fails.

@@ -13,7 +13,7 @@ namespace Engine {
 enum class ShaderKind {
     TransparentConstant,       // "Transparent/Constant": texture x colour, alpha blend
     Constant,                  // "Constant": texture x colour, opaque
-    TransparentConstantColor,  // "Transparent/ConstantColor": as above plus _BlendColor.rgb x _BlendColor.a
+    TransparentConstantColor,  // "Transparent/ConstantColor": as above, rgb mixed toward _BlendColor.rgb by _BlendColor.a
     TransparentCutoff,         // "Transparent/Cutoff": texels whose alpha <= _Cutoff are not drawn
 };
 

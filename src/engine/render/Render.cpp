@@ -96,7 +96,8 @@ void Render::RenderCameras() {
     backend.BeginFrame();
     SyncScreen();
     if (!backend.Draws()) return;
-    std::vector<Camera*> cams;
+    thread_local std::vector<Camera*> cams;  // kept: a frame allocates nothing here
+    cams.clear();
     for (auto* c : Camera::_All())
         if (c->IsActiveAndEnabled()) cams.push_back(c);
     std::sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) {

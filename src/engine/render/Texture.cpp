@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/content/ImageHeader.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 
@@ -80,7 +81,9 @@ Color Texture::Sample(float u, float v) const {
     return GetPixel(x, y);
 }
 
-std::shared_ptr<Texture> Texture::FromPngBytes(std::string_view bytes) {
+std::shared_ptr<Texture> Texture::FromPngBytes(std::string_view bytes, int maxSide) {
+    int w = 0, h = 0;
+    if (!ImageHeader::PngSize(bytes, w, h) || w <= 0 || h <= 0 || w > maxSide || h > maxSide) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
@@ -88,6 +91,10 @@ std::shared_ptr<Texture> Texture::FromPngBytes(std::string_view bytes) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return nullptr;
+    if (rgba->w != w || rgba->h != h) {
+        SDL_FreeSurface(rgba);
+        return nullptr;
+    }
     auto tex = std::make_shared<Texture>(rgba->w, rgba->h);
     std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
     SDL_LockSurface(rgba);
@@ -109,6 +116,12 @@ std::shared_ptr<const Texture> Texture::Load(std::string_view path) {
     }
     return Resources::Cached<Texture>(found->logicalPath, [&]() -> std::shared_ptr<const Texture> {
         auto bytes = Resources::LoadBytes(found->fileName);
+        int w = 0, h = 0;
+        if (bytes && ImageHeader::PngSize(*bytes, w, h) && (w > MAX_SIDE || h > MAX_SIDE)) {
+            Log::Error("texture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, over " +
+                       std::to_string(MAX_SIDE) + " a side: " + found->fileName);
+            return nullptr;
+        }
         std::shared_ptr<Texture> tex = bytes ? FromPngBytes(*bytes) : nullptr;
         if (!tex) {
             Log::Error("texture is not a readable PNG: " + found->fileName);

@@ -23,10 +23,14 @@ public:
     Texture& operator=(const Texture&) = delete;
 
     // The shared texture of a logical path ("tex/demo/tile"), cached; nullptr (with a log line)
-    // when it is missing or not a readable PNG.
+    // when it is missing, not a readable PNG or over MAX_SIDE a side.
     static std::shared_ptr<const Texture> Load(std::string_view path);
-    // Decodes PNG bytes (downloads, tests); nullptr when they are not an image.
-    static std::shared_ptr<Texture> FromPngBytes(std::string_view bytes);
+    // Content pictures are at most this many pixels a side.
+    static constexpr int MAX_SIDE = 4096;
+
+    // Decodes PNG bytes (downloads, tests); nullptr when they are not a PNG or its header gives a
+    // side over maxSide (read before anything is decoded).
+    static std::shared_ptr<Texture> FromPngBytes(std::string_view bytes, int maxSide = MAX_SIDE);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

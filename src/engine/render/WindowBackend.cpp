@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 
 namespace Engine {
@@ -45,6 +46,7 @@ struct WindowBackend::Impl {
     std::unordered_map<uint64_t, std::unique_ptr<GpuTexture>> textures;
     std::vector<SDL_Vertex> verts;
     std::vector<ScreenVertex> pieces;
+    FramePacer pacer;  // at the display's refresh: vsync may be missing
 
     GpuTexture& Entry(const Texture& t) {
         auto& e = textures[t.Id()];
@@ -109,6 +111,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(int width, int height, const 
         Log::Warning(std::string("cannot open a window: ") + SDL_GetError());
         return nullptr;  // the destructor closes what was opened
     }
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(im.window, &mode) == 0) im.pacer = FramePacer(mode.refresh_rate);
+    Log::Info("window paced at " + std::to_string(static_cast<int>(im.pacer.Hz())) + " Hz");
     g_current = b->impl_.get();
     Texture::_SetDestroyHook([](uint64_t id) {
         if (g_current) g_current->textures.erase(id);
@@ -161,10 +166,12 @@ void WindowBackend::Draw(const DrawCall& call) {
     const Texture* tex = call.texture;
     const bool repeat = tex && tex->WrapMode() == TextureWrapMode::Repeat;
     const int n = static_cast<int>(call.vertices.size());
-    Color addColor{call.blendColor.r * call.blendColor.a, call.blendColor.g * call.blendColor.a,
-                   call.blendColor.b * call.blendColor.a, 1};
-    const bool addPass = call.shader == ShaderKind::TransparentConstantColor &&
-                         (addColor.r > 0 || addColor.g > 0 || addColor.b > 0);
+    // "Transparent/ConstantColor" mixes toward _BlendColor by its alpha: the texture pass keeps
+    // (1 - mix) of its colour and an additive pass of the texture's shape adds colour x mix.
+    const float mix = call.shader == ShaderKind::TransparentConstantColor ? Mathf::Clamp01(call.blendColor.a) : 0;
+    const Color addColor{Mathf::Clamp01(call.blendColor.r) * mix, Mathf::Clamp01(call.blendColor.g) * mix,
+                         Mathf::Clamp01(call.blendColor.b) * mix, 1};
+    const bool addPass = addColor.r > 0 || addColor.g > 0 || addColor.b > 0;
 
     im.verts.clear();
     for (size_t i = 0; i + 2 < call.indices.size(); i += 3) {
@@ -185,7 +192,7 @@ void WindowBackend::Draw(const DrawCall& call) {
             }
         }
         for (const auto& v : im.pieces) {
-            SDL_Color col = ToSdl(v.color);
+            SDL_Color col = ToSdl(Color{v.color.r * (1 - mix), v.color.g * (1 - mix), v.color.b * (1 - mix), v.color.a});
             if (call.shader == ShaderKind::Constant) col.a = 255;
             im.verts.push_back({{v.x, v.y}, col, {v.uv.x, 1 - v.uv.y}});  // SDL's v runs down
         }
@@ -218,7 +225,10 @@ void WindowBackend::Draw(const DrawCall& call) {
     }
 }
 
-void WindowBackend::Present() { SDL_RenderPresent(impl_->renderer); }
+void WindowBackend::Present() {
+    SDL_RenderPresent(impl_->renderer);
+    impl_->pacer.Wait();
+}
 
 std::vector<uint8_t> WindowBackend::ReadPixels() {
     int w = Width(), h = Height();

@@ -1,11 +1,14 @@
 #include "framework/gui/GUIController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <stdexcept>
 
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
@@ -202,6 +205,8 @@ void GUIController::DragStart() {
     _Selected.reset();
 }
 
+void GUIController::CancelTouch() { DragStart(); }
+
 void GUIController::Dispose() {
     _Disposed = true;
     _Selected.reset();
@@ -234,8 +239,19 @@ void GUIController::MsgBox(const std::string& key, std::string_view msg, int but
     _MsgBoxClosing = false;
     const int serial = ++_MsgBoxSerial;
 
+    // The panel is sized for its message before it opens: lines wrap at its width and it grows,
+    // within the screen, to hold them.
+    const Engine::Vector3 low = ScreenToGUI({0, 0, 0});
+    const Engine::Vector3 high = ScreenToGUI(
+        {static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height()), 0});
+    _MsgBoxFit = MsgBoxLayout::Fit(msg, scale, {std::fabs(high.x - low.x), std::fabs(high.y - low.y)});
+
     AddSprite(key + "_mbox_back", MASK_MODEL, {0, 0}, 90, true)->PlayAnim("show");
-    AddSprite(key + "_mbox_scroll", BOX_MODEL, {0, 0}, 100, false)->PlayAnim("open");
+    auto* box = AddSprite(key + "_mbox_scroll", BOX_MODEL, {0, 0}, 100, false);
+    if (_MsgBoxFit.box.x != MsgBoxLayout::BOX_W || _MsgBoxFit.box.y != MsgBoxLayout::BOX_H)
+        if (auto* panel = box->GameObject ? box->GameObject->GetComponentInChildren<Engine::MeshRenderer>() : nullptr)
+            panel->SetMesh(std::make_shared<Engine::Mesh>(Engine::Mesh::Quad(_MsgBoxFit.box)));
+    box->PlayAnim("open");
 
     auto* mono = Core::GameVar::Mono.Get();
     if (mono) {
@@ -257,7 +273,7 @@ Engine::Routine GUIController::_ShowMsgBoxRoutine(std::weak_ptr<GUIController> s
 }
 
 void GUIController::_ShowMsgBoxContent(const std::string& key, const std::string& msg, int button,
-                                       Engine::Color color, float scale, bool is_guitext) {
+                                       Engine::Color color, float /*scale, fitted as the box opened*/, bool is_guitext) {
     const std::string msgKey = key + "_mbox_msg";
     if (is_guitext) {
         const float s = DScreen::ScreenScale;
@@ -266,18 +282,20 @@ void GUIController::_ShowMsgBoxContent(const std::string& key, const std::string
                                 200 * DScreen::ScreenScaleY};
         AddGUIText(msgKey, msg, rect, GUIStyles::DefaultFont, color, TextField::Boader, Engine::Color::Black(), false);
     } else {
-        AddText(msgKey, msg, SpriteText::ALIGN_CENTER, {0, 0.07f}, 101, scale, color, false, SpriteText::Font::Font1);
+        const MsgBoxLayout& fit = _MsgBoxFit;
+        AddText(msgKey, fit.text, SpriteText::ALIGN_CENTER, {0, fit.textY}, 101, fit.scale, color, false,
+                SpriteText::Font::Font1);
     }
     const bool ok = (button & OK) != 0, cancel = (button & Cancel) != 0;
     const auto left = SpriteText::ALIGN_LEFT;
+    const float y = is_guitext ? -0.07f : _MsgBoxFit.buttonY;
     if (ok && cancel) {
-        AddText(key + "_ok", "OK", left, {0.15f, -0.07f}, 101, 1, {0.3f, 1, 0.3f, 1}, true, SpriteText::Font::Font1);
-        AddText(key + "_cancel", "Cancel", left, {-0.02f, -0.07f}, 101, 1, {0, 1, 1, 1}, true, SpriteText::Font::Font1);
+        AddText(key + "_ok", "OK", left, {0.15f, y}, 101, 1, {0.3f, 1, 0.3f, 1}, true, SpriteText::Font::Font1);
+        AddText(key + "_cancel", "Cancel", left, {-0.02f, y}, 101, 1, {0, 1, 1, 1}, true, SpriteText::Font::Font1);
     } else if (ok) {
-        AddText(key + "_ok", "OK", left, {0.1f, -0.07f}, 101, 1, {0.3f, 0.3f, 1, 1}, true, SpriteText::Font::Font1);
+        AddText(key + "_ok", "OK", left, {0.1f, y}, 101, 1, {0.3f, 0.3f, 1, 1}, true, SpriteText::Font::Font1);
     } else if (cancel) {
-        AddText(key + "_cancel", "Cancel", left, {0.1f, -0.07f}, 101, 1, {0.3f, 0.3f, 1, 1}, true,
-                SpriteText::Font::Font1);
+        AddText(key + "_cancel", "Cancel", left, {0.1f, y}, 101, 1, {0.3f, 0.3f, 1, 1}, true, SpriteText::Font::Font1);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "framework/GameException.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
+#include "framework/gui/MsgBoxLayout.h"
 #include "framework/gui/TextField.h"
 #include "framework/gui/XGUIObjComparer.h"
 
@@ -66,6 +67,8 @@ public:
     // The tapped key, or none.
     std::optional<std::string> MouseUp(Engine::Vector3 pos);
     void DragStart();
+    // A cancelled touch: the pressed object lets go and no later release can tap it.
+    void CancelTouch();
     void Dispose();
 
     // ---- message box
@@ -111,6 +114,7 @@ private:
     // Every box opened gets a new number, so steps started for an older box know they are stale.
     int _MsgBoxSerial = 0;
     bool _MsgBoxClosing = false;
+    MsgBoxLayout _MsgBoxFit;  // the open box's size and its wrapped message
 };
 
 }  // namespace X2D::XGUI

@@ -23,6 +23,7 @@ void GUIInputController::Update() {
             if (key && GameVar::CanOperator) HitGUI(*key);
         }
     }
+    if (_IsMouseDown && XInput::InputHelper::GetMouseCanceled() && gui) gui->CancelTouch();
     if (_IsMouseDown) {
         const Engine::Vector3 p = XInput::InputHelper::GetMousePosition();
         _MouseCurrentPos = {p.x, p.y};

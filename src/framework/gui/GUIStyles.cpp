@@ -6,6 +6,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
+#include "engine/core/Log.h"
 #include "engine/labels/Font.h"
 #include "framework/GameException.h"
 #include "framework/gui/DScreen.h"
@@ -91,6 +92,9 @@ void GUIStyles::_Apply(Engine::LabelStyle& style, const pugi::xml_node& definiti
             style.wordWrap = ParseBool(text, source, name);
         } else if (name == "font") {
             auto font = Engine::Font::Load(value);
+            if (!font && !Engine::Resources::Resolve(value))
+                Engine::Log::Warning(std::string(source) + ": font \"" + std::string(value) +
+                                     "\" not found; the default font is used");
             style.font = font;
             if (font) _TmpFonts.push_back(std::move(font));
         } else if (name == "clipping") {
@@ -102,7 +106,13 @@ void GUIStyles::_Apply(Engine::LabelStyle& style, const pugi::xml_node& definiti
             else if (value == "Italic") style.fontStyle = Engine::FontStyle::Italic;
             else if (value == "BoldAndItalic") style.fontStyle = Engine::FontStyle::BoldAndItalic;
         } else if (name == "fontSize") {
-            style.fontSize = ToInt(ParseFloat(text, source, name) * DScreen::ScreenScale);
+            const float size = ParseFloat(text, source, name);
+            if (size >= MIN_FONT_SIZE && size <= MAX_FONT_SIZE)
+                style.fontSize = ToInt(size * DScreen::ScreenScale);
+            else
+                Engine::Log::Warning(std::string(source) + ": fontSize [" + std::string(value) + "] is outside " +
+                                     std::to_string(int(MIN_FONT_SIZE)) + ".." + std::to_string(int(MAX_FONT_SIZE)) +
+                                     "; the size before it stays");
         } else if (name == "alignment") {
             ParseAnchor(value, style.alignment);
         } else if (name == "richText") {

@@ -25,6 +25,10 @@ public:
     static Engine::LabelStyle MsgBoxTitle;
     static Engine::LabelStyle MsgBoxBtLabel;
 
+    // The fontSize a sheet may give, before the screen scale (as a rich-text <size>).
+    static constexpr float MIN_FONT_SIZE = 1;
+    static constexpr float MAX_FONT_SIZE = 512;
+
     static void Init(std::string_view path);
     // Throws for a name the sheet does not define.
     static const Engine::LabelStyle& Get(std::string_view key);

@@ -13,6 +13,10 @@ Engine::Vector3 InputHelper::GetMousePosition() {
     return {p.x, p.y, 0};
 }
 
+bool InputHelper::GetMouseCanceled() {
+    return Engine::Input::TouchCount() > 0 && Engine::Input::GetTouch(0).phase == Engine::TouchPhase::Canceled;
+}
+
 float InputHelper::GetInputDist() {
     if (Engine::Input::TouchCount() != 2) return -1;
     const float w = static_cast<float>(Engine::Screen::Width()), h = static_cast<float>(Engine::Screen::Height());

@@ -69,8 +69,12 @@ void TimerBehaviour::_Finish() {
     if (call || resume) {
         // The host that started the countdown, not whatever script is current now.
         if (auto host = _Host.lock()) {
-            if (call) host->ExecScriptFunction(_CallFuncName);
-            else host->ResumeScript();
+            // "call" without a function name calls nothing.
+            if (call) {
+                if (!_CallFuncName.empty()) host->ExecScriptFunction(_CallFuncName);
+            } else {
+                host->ResumeScript();
+            }
         } else {
             Engine::Log::Warning("TimerBehaviour: the script that started the countdown is gone");
         }

@@ -1,5 +1,6 @@
 #include "gamedata/notice/NotificationDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -128,9 +129,12 @@ void NotificationDisplay::_ImgLoader_Complete(HttpConnecter* /*connecter*/, Http
         if (_View.goldText) {
             std::string msg = DataManager::GetMsg("notification_gold");
             if (auto at = msg.find("{0}"); at != std::string::npos) msg.replace(at, 3, std::to_string(_Data->Gold));
-            const float h = float(Engine::Screen::Height());
-            Engine::Rect rect{float(Engine::Screen::Width() / 2), h - 100 * DScreen::ScreenScale,
-                              400 * DScreen::ScreenScaleX, 200 * DScreen::ScreenScaleY};
+            // Centred under the buttons and inside the screen: the label centres its lines in the
+            // rectangle, so one that starts at the middle or runs past the bottom shows them off it.
+            const float w = float(Engine::Screen::Width()), h = float(Engine::Screen::Height());
+            const float top = std::max(0.0f, h - 100 * DScreen::ScreenScale);
+            const float width = std::min(w, 400 * DScreen::ScreenScaleX);
+            Engine::Rect rect{(w - width) / 2, top, width, std::min(h - top, 200 * DScreen::ScreenScaleY)};
             gui->AddGUIText("notification_gold_txt", msg, rect, X2D::XGUI::GUIStyles::DefaultFont, white,
                             TextField::Boader, Engine::Color{0.21960784f, 0.28235295f, 0.5294118f, 1}, false);
         }

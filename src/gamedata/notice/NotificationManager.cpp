@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/content/Xml.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
@@ -84,20 +85,8 @@ std::string Key() { return Core::DataManager::GetCryptoKey(); }
 
 // Text is gathered recursively: a deeply nested download must not exhaust the stack.
 void NotificationManager::_CheckDepth(const pugi::xml_document& doc) {
-    int depth = 0;
-    pugi::xml_node node = doc.first_child();
-    while (node) {
-        if (node.first_child()) {
-            node = node.first_child();
-            if (++depth > MAX_XML_DEPTH) Fault("nested too deeply");
-            continue;
-        }
-        while (node && !node.next_sibling()) {
-            node = node.parent();
-            --depth;
-        }
-        if (node) node = node.next_sibling();
-    }
+    // the root element is level 0 here
+    if (Engine::Xml::TooDeep(doc, MAX_XML_DEPTH + 1)) Fault("nested too deeply");
 }
 
 // ---- dates

@@ -97,20 +97,23 @@ void MapBehaviourScript::Start() {
 }
 
 void MapBehaviourScript::InstallServices() {
-    // the script host reaches the map screen through GameVar.Mono; elsewhere the call fails
-    auto map = [](const char* name) {
-        auto* screen = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
-        if (!screen) throw Core::GameException(std::string(name) + ": not available in this scene");
-        return screen;
+    // the script host reaches the map screen through GameVar.Mono; false elsewhere, which fails
+    // the script's call as "not available in this scene"
+    Core::ScriptServices::_CheckNotification = [] {
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!map) return false;
+        map->SetEnabled(false);
+        if (map->Input) map->Input->IsActive = false;
+        map->_IsNotificationShow = true;  // until NotificationComplete
+        Core::Notification::NotificationManager::Check(map);
+        return true;
     };
-    Core::ScriptServices::_CheckNotification = [map] {
-        auto* screen = map("check_notification");
-        screen->SetEnabled(false);
-        if (screen->Input) screen->Input->IsActive = false;
-        screen->_IsNotificationShow = true;  // until NotificationComplete
-        Core::Notification::NotificationManager::Check(screen);
+    Core::ScriptServices::_ShowMapStatus = [](bool flag) {
+        auto* map = dynamic_cast<MapBehaviourScript*>(GameVar::Mono.Get());
+        if (!map) return false;
+        map->ShowStatus(flag);
+        return true;
     };
-    Core::ScriptServices::_ShowMapStatus = [map](bool flag) { map("show_map_status")->ShowStatus(flag); };
 }
 
 Vector2 MapBehaviourScript::_ScreenPos(float fx, float fy) {
@@ -200,9 +203,9 @@ void MapBehaviourScript::_InitHUD() {
     _RefreshGold();
 
     auto* shop = con->AddSprite("shop_bt", "shop_bt", _ScreenPos(0.9f, 0.3f), 0, true);
-    const bool open = DataManager::Vars && DataManager::Vars->Get("hottate_event") == std::optional<std::string>(
-                                                                                         "open_shop");
-    if (!open) {
+    _IsShopOpen = DataManager::Vars && DataManager::Vars->Get("hottate_event") == std::optional<std::string>(
+                                                                                   "open_shop");
+    if (!_IsShopOpen) {
         shop->SetVisible(false);
         shop->SetEnabled(false);
     }
@@ -338,7 +341,8 @@ void MapBehaviourScript::_Input_DragStart(Vector2 pos) {
 void MapBehaviourScript::_Input_Up(Vector2) {}
 
 void MapBehaviourScript::_Controller_ChangeOperator(bool is_active) {
-    for (const char* key : {"go_bt", "shop_bt", "pause_bt"}) _SetEnabled(key, is_active);
+    for (const char* key : {"go_bt", "pause_bt"}) _SetEnabled(key, is_active);
+    _SetEnabled("shop_bt", is_active && _IsShopOpen);  // a shop not open yet stays off
 }
 
 void MapBehaviourScript::_Controller_SelectStage() { _GoStage(); }
@@ -460,7 +464,8 @@ void MapBehaviourScript::_ShowPauseMenu(bool flag) {
 
 void MapBehaviourScript::_Pause(bool flag) {
     const bool e = !flag;
-    for (const char* key : {"go_bt", "shop_bt", "status_bt", "pause_bt"}) _SetEnabled(key, e);
+    for (const char* key : {"go_bt", "status_bt", "pause_bt"}) _SetEnabled(key, e);
+    _SetEnabled("shop_bt", e && _IsShopOpen);  // a shop not open yet stays off
     if (Input) Input->IsDragActive = e;
     if (Controller) Controller->IsActive = e;
 }
@@ -516,11 +521,15 @@ Engine::Routine MapBehaviourScript::_SaveGameRoutine(bool is_lvup, bool is_pause
     co_await Engine::Wait(0.5f);
     ToastBehaviour::Create(DataManager::GetMsg("save_game"), 0.5f);
     co_await Engine::Wait(0.1f);
-    DataManager::SaveGame();
+    const bool saved = DataManager::SaveGame();
     co_await Engine::Wait(1);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.5f);
-    ToastBehaviour::Create(DataManager::GetMsg("save_game_complete"), Engine::Color{0, 1, 0, 1}, 0.5f, 1);
+    // A failed write is told as such, as the stage tells it.
+    if (saved)
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_complete"), Engine::Color{0, 1, 0, 1}, 0.5f, 1);
+    else
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_failed"), Engine::Color{1, 0, 0, 1}, 0.5f, 1);
     co_await Engine::Wait(1);
     ToastBehaviour::Hide();
     co_await Engine::Wait(0.5f);
@@ -529,6 +538,14 @@ Engine::Routine MapBehaviourScript::_SaveGameRoutine(bool is_lvup, bool is_pause
 }
 
 Engine::Routine MapBehaviourScript::_ExitRoutine() {
+    // The menu offers to save before leaving: a failed save keeps the player on the map.
+    if (!DataManager::SaveGame()) {
+        ToastBehaviour::Create(DataManager::GetMsg("save_game_failed"), Engine::Color{1, 0, 0, 1}, 0.5f, 1);
+        co_await Engine::Wait(1.5f);
+        ToastBehaviour::Hide();
+        _Pause(false);
+        co_return;
+    }
     co_await Engine::Wait(0.5f);
     if (auto* con = GUI())
         Lib::GameObjectUtils::FitScreenGUIGrid(con->AddSprite("clear_stage_mask", "mask_in", {0, 0}, 100, false));

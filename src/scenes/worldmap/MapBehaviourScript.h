@@ -68,6 +68,7 @@ public:
     Engine::Ref<Engine::SceneObject> _PauseModel;   // "gui/pause-ui-map"
     bool _IsGoStage = false;
     bool _IsNotificationShow = false;  // the notice pop-up is open
+    bool _IsShopOpen = false;          // "hottate_event" is "open_shop": the shop button is there
 
     void _RefreshLvCount();
     void _Pause(bool flag);

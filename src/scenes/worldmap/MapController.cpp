@@ -55,9 +55,11 @@ MapController::~MapController() { Dispose(); }
 void MapController::InstallSeams() {
     MapPosLinkData::InstallLoaderStep();
     MapCloudBehaviour::Register();
+    // false without a map: the script's call then fails as "not available in this scene"
     ScriptServices::_MoveMap = [](const std::string& key, Done arrived) {
-        if (!s_ScriptWalker) throw GameException("moveMap: not available in this scene");
+        if (!s_ScriptWalker) return false;
         s_ScriptWalker->MoveEvent(key, true, std::move(arrived));
+        return true;
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
+#include "framework/gui/GUIController.h"
 #include "framework/gui/InputHelper.h"
 
 namespace Core::Map {
@@ -38,11 +39,18 @@ void MapInputController::Update() {
             _IsDragStart = false;
             const Engine::Vector2 at = XY(_CurrentMouseWorldPos);
             Up(at);
-            if (Engine::Vector3::Distance(_GUIMouseDownPos, _GUICurrentMousePos) <= DRAG_DIST_MIN) Tap(at);
+            const bool canceled = _IsCanceled;
+            _IsCanceled = false;
+            if (!canceled && Engine::Vector3::Distance(_GUIMouseDownPos, _GUICurrentMousePos) <= DRAG_DIST_MIN) Tap(at);
             return;
         }
     }
     if (!down) return;
+    if (XInput::InputHelper::GetMouseCanceled() && !_IsCanceled) {
+        // Taken away by the system: no tap on its release, and the pressed button lets go.
+        _IsCanceled = true;
+        if (GameVar::GUICon) GameVar::GUICon->CancelTouch();
+    }
 
     const Engine::Vector3 screen = XInput::InputHelper::GetMousePosition();
     _CurrentMousePos = XY(screen);

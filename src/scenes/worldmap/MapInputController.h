@@ -33,6 +33,7 @@ private:
     Engine::Vector3 _GUIMouseDownPos;
     Engine::Vector3 _CamPos;
     bool _IsDragStart = false;
+    bool _IsCanceled = false;  // the current touch was cancelled
     Engine::Vector3 _GUICurrentMousePos;
     Engine::Vector3 _CurrentMouseWorldPos;
     Engine::Vector2 _CurrentMousePos;

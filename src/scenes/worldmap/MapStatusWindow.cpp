@@ -26,6 +26,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/DataParse.h"
 #include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/fighters/Chr.h"
@@ -530,7 +531,7 @@ void MapStatusWindow::_GetSkillLvInfo(int index, std::optional<std::string>& ski
 }
 
 void MapStatusWindow::_UseLevelUpCount(int p) {
-    _LevelUpCountTmp -= p;
+    _LevelUpCountTmp = Core::DataParse::SaturateToInt(static_cast<long long>(_LevelUpCountTmp) - p);
     SetText("status_starpoint", "x" + std::to_string(_LevelUpCountTmp));
     for (const char* key : {"status_hp_up_bt", "status_mp_up_bt", "status_atk_up_bt"})
         SetGuiEnabled(key, _LevelUpCountTmp > 0);
@@ -734,7 +735,7 @@ bool MapStatusWindow::TapGUI(const std::string& gui) {
     auto& data = Data();
     auto stat = [&](int& value, const char* key, int step) {
         Eff("apply", step > 0 ? Pitch(1.1f, 1.2f) : Pitch(0.8f, 0.9f));
-        value += step;
+        value = Core::DataParse::SaturateToInt(static_cast<long long>(value) + step);  // a stored status may sit at the limit
         SetText(key, std::to_string(value));
         _UseLevelUpCount(step);
     };
@@ -952,7 +953,7 @@ void MapStatusWindow::_Purchase() {
     }
     data.Gold.Add(-price);
     data.LevelUpCount.Add(10);
-    _LevelUpCountTmp += 10;
+    _LevelUpCountTmp = Core::DataParse::SaturateToInt(static_cast<long long>(_LevelUpCountTmp) + 10);
     data.Level.Add(10);
     for (int i = 0; i < 10; ++i) status.NextExp = TruncSat(static_cast<float>(status.NextExp) * 1.4f);
     status.Exp = 0;

@@ -20,6 +20,7 @@
 #include "framework/gui/TextEffect.h"
 #include "framework/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
+#include "gamedata/DataParse.h"
 #include "stage/Effect.h"
 #include "stage/StageServices.h"
 #include "stage/fighters/ChrStatus.h"
@@ -96,7 +97,11 @@ void Chr::_Build() {
     _Renderers.clear();
     std::vector<Engine::MeshRenderer*> renderers;
     _GameObject->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) _Renderers.emplace_back(r);
+    // The flash (and every tint through "_BlendColor") needs the shader that reads it.
+    for (auto* r : renderers) {
+        r->GetMaterial().SetShader("Transparent/ConstantColor");
+        _Renderers.emplace_back(r);
+    }
 
     Item::EquipItem::Attach(*Status);
     Item::EquipItem::AttachModel(*this);
@@ -247,6 +252,11 @@ void Chr::Destroy() {
         if (holder->_GrabTarget.get() == this) holder->_GrabTarget = nullptr;
     }
     _Holder.reset();
+    // A model still hanging on a holder's bone is no child of this fighter's object: it goes too.
+    if (auto* model = _Model.Get()) {
+        auto* go = _GameObject.Get();
+        if (!go || model->transform().Parent() != &go->transform()) Engine::SceneObject::Destroy(model);
+    }
     if (auto* go = _GameObject.Get()) Engine::SceneObject::Destroy(go);
     if (auto* shadow = _Shadow.Get()) Engine::SceneObject::Destroy(shadow);
     EquipModels.clear();
@@ -465,6 +475,9 @@ void Chr::Update() {
     }
 
     // 2. push and gravity
+    // A push of time 0 that does not lift the fighter has nothing to fade over: it ends at once.
+    if (_IsPhysics && IsTransform && !(_PhysicsTimeMax > 0) && Height <= 0 && !_IsFly && _PhysicsVec.y <= 0)
+        _IsPhysics = false;
     if (_IsPhysics && IsTransform) {
         float k = 0;
         if (_PhysicsTimeMax > 0) {
@@ -637,7 +650,10 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
     if (_DamageFrame == frame) return;
     _DamageFrame = frame;
 
-    int roll = Engine::Random::Range(atk - 5, atk + 5);
+    // Within the int range even for an attack at its limit.
+    const int lo = Core::DataParse::SaturateToInt(static_cast<long long>(atk) - 5);
+    const int hi = Core::DataParse::SaturateToInt(static_cast<long long>(atk) + 5);
+    int roll = Engine::Random::Range(lo, hi);
     if (roll < 2) roll = 1;
     int damage = roll;
     float scale = 0.8f;
@@ -645,7 +661,7 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
     if (actor) {
         const int level = actor->ComboCount;
         const double bonus = std::nearbyint(static_cast<double>(roll) * level * 0.5);  // halves to even
-        damage = roll + static_cast<int>(bonus);
+        damage = static_cast<int>(std::clamp(static_cast<double>(roll) + bonus, -2147483648.0, 2147483647.0));
         scale = 0.8f + 0.4f * static_cast<float>(level);
         if (level <= 0) color = {1, 0, 0, 1};
         else if (level == 1) color = {1, 0.313f, 0, 1};

@@ -3,6 +3,7 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
+#include "gamedata/DataParse.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/ChrStatus.h"
 
@@ -21,11 +22,13 @@ void EquipItem::Attach(ChrStatus& status) {
     status.MPMax = status.BaseMP;
     status.Atk = status.BaseAtk;
     status.Def = status.BaseDef;
+    // Sums saturate: a stored status may sit at the int limit.
+    auto add = [](int& value, int bonus) { value = Core::DataParse::SaturateToInt(static_cast<long long>(value) + bonus); };
     for (const auto& item : status.Equips) {
-        status.HPMax += item->HP;
-        status.MPMax += item->MP;
-        status.Atk += item->Atk;
-        status.HP += item->HP;  // putting an item on heals by its bonus
+        add(status.HPMax, item->HP);
+        add(status.MPMax, item->MP);
+        add(status.Atk, item->Atk);
+        add(status.HP, item->HP);  // putting an item on heals by its bonus
     }
     if (status.HP > status.HPMax) status.HP = status.HPMax;
     if (status.MP > static_cast<float>(status.MPMax)) status.MP = static_cast<float>(status.MPMax);

@@ -9,7 +9,7 @@
 namespace Chraracter {
 
 void MotionEvent::Init(Core::Actions::IActionSender* sender, std::shared_ptr<const MotionStatus> motionStatus) {
-    _Sender = sender;
+    _Sender = Core::Actions::SenderRef(sender);
     _MotionStatus = std::move(motionStatus);
 }
 
@@ -37,7 +37,10 @@ void MotionEvent::AnimEventFunc(const std::string& name, int index) {
     if (it == _MotionStatus->Events.end()) throw Core::GameException("MotionEvent: unknown event " + name);
     if (index < 0 || static_cast<size_t>(index) >= it->second.size())
         throw Core::GameException("MotionEvent: event " + name + " has no list " + std::to_string(index));
-    Core::Actions::ExecAll(it->second[static_cast<size_t>(index)], _Sender);
+    // A clip still playing on a model whose fighter has gone runs nothing.
+    auto* sender = _Sender.Get();
+    if (!sender && _Sender.HadSender()) return;
+    Core::Actions::ExecAll(it->second[static_cast<size_t>(index)], sender);
 }
 
 void MotionEvent::OnDestroy() {
@@ -45,7 +48,7 @@ void MotionEvent::OnDestroy() {
         if (auto* relay = Object().GetComponent<Engine::AnimationEvents>()) relay->OnEvent.Remove(_Listen);
     _Listening = false;
     _MotionStatus.reset();
-    _Sender = nullptr;
+    _Sender = {};
 }
 
 }  // namespace Chraracter

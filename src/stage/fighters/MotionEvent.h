@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "actions/SenderRef.h"
 #include "engine/anim/ModelAttributeReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -19,7 +20,7 @@ class MotionStatus;
 class MotionEvent : public Engine::Component, public Engine::ModelAttributeReceiver {
 public:
     std::shared_ptr<const MotionStatus> _MotionStatus;
-    Core::Actions::IActionSender* _Sender = nullptr;
+    Core::Actions::SenderRef _Sender;  // empty once its fighter has left
     std::optional<std::string> MotionStatusKey;  // set where a model carries the component
 
     void Init(Core::Actions::IActionSender* sender, std::shared_ptr<const MotionStatus> motionStatus);

@@ -96,7 +96,13 @@ Player::~Player() = default;
 // ---- skills
 
 float Player::GetSkillTime(int lv, float time) {
-    for (int i = 1; i < lv; ++i) time = time + time * -0.01f;
+    // 1 % shorter a level, in the same float steps; the value settles after at most some
+    // twenty thousand steps, so a level from an edited save stops there.
+    for (int i = 1; i < lv; ++i) {
+        const float next = time + time * -0.01f;
+        if (next == time || !std::isfinite(next)) break;
+        time = next;
+    }
     return time;
 }
 

@@ -56,4 +56,31 @@ TEST_F(GuiGoldenTest, BitmapTexts) {
     ExpectGolden("gui_text");
 }
 
+// The longest question of each language, wrapped inside a panel that grew to hold it, on a
+// phone of 16:9, a tablet of 4:3 and a tall phone of 19.5:9. The bitmap fonts have no Japanese
+// glyphs yet: that picture holds the layout, drawn with stand-in cells.
+class LongMessageGoldenTest : public GuiGoldenTest {
+protected:
+    static constexpr const char* LONGEST_EN = "This save could not be read.\nPlease choose another slot or start a new game.";
+    static constexpr const char* LONGEST_JA = "セーブデータを読み込めませんでした。\n別のスロットを選ぶか、新しくはじめてください。";
+    void Show(int w, int h, const char* msg, const std::string& golden) {
+        // The fixture's scenes were of another shape: none of their cameras may stay.
+        Core::GameVar::Dispose();
+        for (auto* obj : Engine::World::Objects()) Engine::SceneObject::Destroy(obj);
+        Frames(1);
+        auto s = std::make_unique<Engine::SoftwareSurface>(w, h);
+        surface = s.get();
+        Engine::Render::SetBackend(std::move(s));
+        StartScene();
+        Gui().MsgBox("q", msg, X2D::XGUI::GUIController::OK | X2D::XGUI::GUIController::Cancel, 1);
+        RunSeconds(0.5f);
+        ExpectGolden(golden);
+    }
+};
+
+TEST_F(LongMessageGoldenTest, English16x9) { Show(568, 320, LONGEST_EN, "gui_msgbox_long_16x9"); }
+TEST_F(LongMessageGoldenTest, English4x3) { Show(480, 360, LONGEST_EN, "gui_msgbox_long_4x3"); }
+TEST_F(LongMessageGoldenTest, English19x9) { Show(694, 320, LONGEST_EN, "gui_msgbox_long_19x9"); }
+TEST_F(LongMessageGoldenTest, Japanese16x9) { Show(568, 320, LONGEST_JA, "gui_msgbox_long_ja"); }
+
 }  // namespace

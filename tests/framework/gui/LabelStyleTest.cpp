@@ -168,3 +168,25 @@ TEST_F(LabelStyleTest, DScreenScalesOncePerProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sizes outside 1..512 and fonts that are not there are refused with a line naming the sheet.
+TEST_F(LabelStyleTest, OutOfRangeSizesAndMissingFontsAreRefused) {
+    InitOn(800, 480, R"(<sheet><base><fontSize>12</fontSize></base><styles>
+        <style key="huge"><fontSize>100000000</fontSize></style>
+        <style key="negative"><fontSize>-5</fontSize></style>
+        <style key="edge"><fontSize>512</fontSize></style>
+        <style key="nofont"><font>font/NoSuchFace</font></style>
+      </styles></sheet>)");
+    EXPECT_EQ(GUIStyles::Get("huge").fontSize, 12);
+    EXPECT_EQ(GUIStyles::Get("negative").fontSize, 12);
+    EXPECT_EQ(GUIStyles::Get("edge").fontSize, 512);
+    EXPECT_FALSE(GUIStyles::Get("nofont").font);
+    using Engine::Log;
+    EXPECT_TRUE(Log::Contains("data/test/style: fontSize [100000000] is outside 1..512", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("data/test/style: fontSize [-5] is outside 1..512", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("data/test/style: font \"font/NoSuchFace\" not found", Engine::LogLevel::Warning));
+}
+
+}  // namespace

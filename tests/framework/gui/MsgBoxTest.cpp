@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <pugixml.hpp>
+
 #include "engine/anim/Animation.h"
+#include "engine/content/Resources.h"
+#include "engine/render/MeshRenderer.h"
+#include "framework/gui/MsgBoxLayout.h"
 #include "framework/gui/GUIInputController.h"
 #include "framework/gui/InputHelper.h"
 #include "engine/input/Input.h"
@@ -201,6 +211,77 @@ TEST_F(MsgBoxTest, LabelFormUsesTheDefaultStyleWithABorder) {
     EXPECT_TRUE(Gui().HitObjs().size() == 1u);  // only the mask
 }
 
+// ---- fitting the text
+
+TEST(MsgBoxLayout, WrapBreaksBetweenWordsOrInsideALongWord) {
+    using X2D::XGUI::MsgBoxLayout;
+    struct Case {
+        const char* in;
+        int chars;
+        const char* out;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"exactly ten", 11, "exactly ten"},
+        {"leave the stage now", 10, "leave the\nstage now"},
+        {"one two\nthree four five", 10, "one two\nthree four\nfive"},
+        {"abcdefghijkl", 5, "abcde\nfghij\nkl"},
+        {"セーブデータを読み込めません", 6, "セーブデータ\nを読み込めま\nせん"},  // code points, no spaces
+        {"a  b", 1, "a\nb"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MsgBoxLayout::Wrap(c.in, c.chars), c.out) << c.in;
+}
+
+TEST(MsgBoxLayout, AShortMessageKeepsThePanelAndItsRows) {
+    using X2D::XGUI::MsgBoxLayout;
+    const MsgBoxLayout l = MsgBoxLayout::Fit("Overwrite slot 2?", 1, {0.53f, 0.3f});
+    EXPECT_EQ(l.text, "Overwrite slot 2?");
+    EXPECT_EQ(l.box, (Vector2{MsgBoxLayout::BOX_W, MsgBoxLayout::BOX_H}));
+    EXPECT_FLOAT_EQ(l.textY, 0.07f);
+    EXPECT_FLOAT_EQ(l.buttonY, -0.07f);
+    EXPECT_EQ(l.scale, 1);
+}
+
+// Every message the game ships, in both languages, on three screen shapes: the text lies inside
+// the panel, the panel inside the screen, and the buttons below the text.
+TEST_F(MsgBoxTest, EveryShippedMessageFitsItsBoxOnEveryScreenShape) {
+    std::vector<std::string> messages;
+    for (const char* table : {"data/sys/msg", "data/sys/msg_ja"}) {
+        auto doc = Engine::Resources::LoadXml(table);
+        ASSERT_TRUE(doc) << table;
+        for (pugi::xml_node m : doc->document_element().children("msg")) {
+            std::string text = m.text().get();
+            for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+            messages.push_back(text);
+        }
+    }
+    ASSERT_GT(messages.size(), 100u);
+    for (auto [w, h] : {std::pair{1136, 640}, std::pair{1024, 768}, std::pair{2532, 1170}}) {
+        RestartScene(w, h);
+        const Engine::Vector3 a = GUIController::ScreenToGUI({0, 0, 0});
+        const Engine::Vector3 b = GUIController::ScreenToGUI({static_cast<float>(w), static_cast<float>(h), 0});
+        const float sx = std::fabs(b.x - a.x) / 2, sy = std::fabs(b.y - a.y) / 2;
+        for (const auto& msg : messages) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ": " + msg);
+            Gui().MsgBox("m", msg, GUIController::OK | GUIController::Cancel, 1);
+            RunSeconds(0.25f);
+            auto* panel = Gui().Get<GUISprite>("m_mbox_scroll")->GameObject->GetComponentInChildren<Engine::MeshRenderer>();
+            auto* text = Gui().Get<GUISpriteText>("m_mbox_msg")->GetSpriteText()->Renderer();
+            const Engine::Bounds pb = panel->WorldBounds(), tb = text->WorldBounds();
+            EXPECT_LE(pb.extents.x, sx + 1e-4f);
+            EXPECT_LE(pb.extents.y, sy + 1e-4f);
+            // the text's mesh holds a cell for every character, line feeds too: measure the glyph cells
+            EXPECT_GE(tb.Min().x, pb.Min().x - 0.006f);
+            EXPECT_LE(tb.Max().x, pb.Max().x + 0.006f);
+            EXPECT_GE(tb.Min().y, pb.Min().y);
+            EXPECT_LE(tb.Max().y, pb.Max().y);
+            const float buttons = Gui().Get<GUISpriteText>("m_ok")->transform()->Position().y;
+            EXPECT_LT(buttons + 0.013f, tb.Min().y + 1e-4f) << "the buttons stay below the text";
+            EXPECT_GT(buttons - 0.013f, pb.Min().y);
+            Gui().HideMsgBox(true);
+        }
+    }
+}
+
 // ---- pointer input
 
 class PointerTest : public GuiTest {
@@ -265,6 +346,28 @@ TEST_F(PointerTest, NoKeyWithoutOperatorOrAfterADrag) {
     Step();
     EXPECT_TRUE(hits.empty());
     EXPECT_FALSE(input.IsDragStart());
+}
+
+// A touch the system cancels lets the button go: neither its end nor a later release taps it.
+TEST_F(PointerTest, ACancelledTouchClearsTheSelection) {
+    Engine::TouchInjector::Begin(0, Px({0, 0}));
+    Step();
+    ASSERT_NE(Gui().Selected(), nullptr);
+    Engine::TouchInjector::Cancel(0);
+    Step();
+    EXPECT_EQ(Gui().Selected(), nullptr);
+    Step();
+    Step();
+    EXPECT_TRUE(hits.empty());
+    // a release through the registry itself finds nothing pressed
+    EXPECT_EQ(Gui().MouseUp({Px({0, 0}).x, Px({0, 0}).y, 0}), std::nullopt);
+    // and the next touch taps as usual
+    Engine::TouchInjector::Begin(0, Px({0, 0}));
+    Step();
+    Engine::TouchInjector::End(0, Px({0, 0}));
+    Step();
+    Step();
+    EXPECT_EQ(hits, (std::vector<std::string>{"bt"}));
 }
 
 TEST_F(PointerTest, SmallMovesStayATap) {

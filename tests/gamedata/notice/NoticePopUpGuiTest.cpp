@@ -114,8 +114,13 @@ TEST_F(NoticePopUpTest, LoadingViewThenMainViewInTheScaledGroup) {
     EXPECT_FLOAT_EQ(picture->transform().LocalEulerAngles().y, 180);
 
     auto* gold = Gui().Get<TextField>("notification_gold_txt");
-    EXPECT_FLOAT_EQ(gold->Rect.x, float(Engine::Screen::Width() / 2));
-    EXPECT_FLOAT_EQ(gold->Rect.y, float(Engine::Screen::Height()) - 100 * X2D::XGUI::DScreen::ScreenScale);
+    // the reward line is centred and its rectangle lies on the screen, so its text cannot leave it
+    const float w = float(Engine::Screen::Width()), h = float(Engine::Screen::Height());
+    EXPECT_NEAR(gold->Rect.x + gold->Rect.width / 2, w / 2, 0.5f);
+    EXPECT_FLOAT_EQ(gold->Rect.y, h - 100 * X2D::XGUI::DScreen::ScreenScale);
+    EXPECT_GE(gold->Rect.x, 0);
+    EXPECT_LE(gold->Rect.x + gold->Rect.width, w + 0.5f);
+    EXPECT_LE(gold->Rect.y + gold->Rect.height, h + 0.5f);
     EXPECT_EQ(gold->Mono()->BorderCount, 6);
     EXPECT_TRUE(data->IsChecked());
 }

@@ -1,12 +1,18 @@
+#include <cerrno>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include <cerrno>
+
 #include "engine/content/Resources.h"
+#include "engine/platform/Platform.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/http/FakeHttp.h"
 #include "engine/input/TouchInjector.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
@@ -17,6 +23,7 @@
 #include "framework/SoundController.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/GUISpriteText.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationData.h"
@@ -230,21 +237,39 @@ TEST_F(MapScreenTest, PauseMenuAndExitCancelReturnToTheMap) {
     EXPECT_TRUE(GameVar::GUICon->IsMsgboxShow());
     map->TapGUI("exit_bt_cancel");
     EXPECT_TRUE(Gui("go_bt")->IsEnabled);
+    EXPECT_FALSE(Gui("shop_bt")->IsEnabled) << "the shop is not open yet";
     EXPECT_TRUE(map->Input->IsDragActive);
     EXPECT_TRUE(map->Controller->IsActive);
     EXPECT_FALSE(Gui("resume_bt")->IsVisible);
 }
 
-TEST_F(MapScreenTest, ExitOkGoesToTheTitleWithoutSaving) {
+TEST_F(MapScreenTest, ExitOkSavesAndGoesToTheTitle) {
     StartMap();
     map->TapGUI("pause_bt");
     map->TapGUI("exit_bt");
     map->TapGUI("exit_bt_ok");
+    EXPECT_TRUE(std::filesystem::exists(SlotFile()));
     RunSeconds(0.6f);
     EXPECT_TRUE(Has("clear_stage_mask"));
     RunSeconds(2.6f);
     EXPECT_EQ(ChangeSceneBehaviourScript::_NextLevel, std::optional<std::string>("title"));
-    EXPECT_FALSE(std::filesystem::exists(SlotFile()));
+}
+
+TEST_F(MapScreenTest, ExitWhoseSaveFailsStaysOnTheMap) {
+    StartMap();
+    Engine::Platform::SetWriteHook([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    ExpectError("not written");  // the data manager logs the failed writes
+    map->TapGUI("pause_bt");
+    map->TapGUI("exit_bt");
+    map->TapGUI("exit_bt_ok");
+    Engine::Platform::SetWriteHook(nullptr);
+    RunSeconds(4);
+    EXPECT_FALSE(ChangeSceneBehaviourScript::_NextLevel);
+    EXPECT_FALSE(Has("clear_stage_mask"));
+    EXPECT_TRUE(Gui("go_bt")->IsEnabled);
 }
 
 TEST_F(MapScreenTest, NoticeGoldIsPaidAtOnceAndSavedByOk) {
@@ -290,9 +315,9 @@ TEST_F(MapScreenTest, TeardownReleasesTheSceneAndItsScriptHooks) {
     Frames(1);
     EXPECT_FALSE(GameVar::GUICon);
     // the script host's map calls now fail instead of reaching the freed screen
-    EXPECT_THROW(Core::ScriptServices::_CheckNotification(), Core::GameException);
-    EXPECT_THROW(Core::ScriptServices::_ShowMapStatus(true), Core::GameException);
-    EXPECT_THROW(Core::ScriptServices::_MoveMap("a", nullptr), Core::GameException);
+    EXPECT_FALSE(Core::ScriptServices::_CheckNotification());
+    EXPECT_FALSE(Core::ScriptServices::_ShowMapStatus(true));
+    EXPECT_FALSE(Core::ScriptServices::_MoveMap("a", nullptr));
 }
 
 // Touches through the map input: the GUI first, then the map.
@@ -358,6 +383,34 @@ TEST_F(MapScreenTest, LevelUpSaveFlashesAndPlaysTheEquipClip) {
     EXPECT_TRUE(std::filesystem::exists(SlotFile()));
 }
 
+// A save that cannot be written is told in red with the failure text, never as complete.
+TEST_F(MapScreenTest, FailedSaveShowsTheFailureToast) {
+    StartMap();
+    ExpectError("not written");
+    Engine::Platform::SetWriteHook([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;  // the disk is full
+        return -1;
+    });
+    map->StartRoutine(map->_SaveGameRoutine(false, false));
+    Engine::Color told{};
+    bool seen = false;
+    for (int i = 0; i < 64 * 3 && !seen; ++i) {
+        Frames(1);
+        for (int n = 0; n < 4; ++n) {
+            auto* text = dynamic_cast<X2D::XGUI::GUISpriteText*>(GameVar::GUICon->Find("toast_txt_" + std::to_string(n)).get());
+            if (!text || !text->GetSpriteText()) continue;
+            const Engine::Color c = text->GetSpriteText()->GetMaterial().GetColor();
+            if (c.r == 1 && c.g == 0) seen = true, told = c;
+            EXPECT_FALSE(c.r == 0 && c.g == 1) << "a green \"complete\" toast";
+        }
+    }
+    Engine::Platform::SetWriteHook(nullptr);
+    EXPECT_TRUE(seen) << "the red failure toast";
+    EXPECT_EQ(told.b, 0);
+    RunSeconds(2);
+    EXPECT_TRUE(GameVar::CanOperator);
+}
+
 class MapScreenGoldenTest : public MapScreenTest {
 protected:
     bool Surface() const override { return true; }
@@ -376,6 +429,29 @@ TEST_F(MapScreenGoldenTest, PauseMenu) {
     map->TapGUI("pause_bt");
     Frames(1);
     ExpectGolden(*surface_, "map_screen_pause");
+}
+
+// The pause overlay is one quad of two triangles over the whole screen: it darkens every pixel
+// once, with no line along its diagonal left as it was.
+TEST_F(MapScreenGoldenTest, PauseOverlayDarkensEveryPixel) {
+    StartMap();
+    map->TapGUI("pause_bt");
+    Frames(1);
+    for (const char* key : {"exit_bt", "resume_bt", "help_bt"}) Gui(key)->SetVisible(false);
+    Engine::Render::RenderCameras();
+    const std::vector<uint8_t> dark = surface_->Pixels();
+    Gui("pause_mask")->SetVisible(false);
+    Engine::Render::RenderCameras();
+    const std::vector<uint8_t> plain = surface_->Pixels();
+    ASSERT_EQ(dark.size(), plain.size());
+    int untouched = 0, lit = 0;
+    for (size_t i = 0; i < plain.size(); i += 4) {
+        if (std::max({plain[i], plain[i + 1], plain[i + 2]}) < 24) continue;  // too dark to tell
+        ++lit;
+        if (dark[i] == plain[i] && dark[i + 1] == plain[i + 1] && dark[i + 2] == plain[i + 2]) ++untouched;
+    }
+    EXPECT_GT(lit, static_cast<int>(plain.size() / 4 / 2));
+    EXPECT_EQ(untouched, 0);
 }
 
 TEST_F(MapScreenInputTest, TappingTheMarkersPositionEntersItsStage) {

@@ -339,7 +339,7 @@ TEST_F(MapControllerTest, WhileInactiveNothingMovesAndNothingIsPressed) {
 TEST_F(MapControllerTest, DisposeLetsGoOfTheScriptWalk) {
     auto& c = Make();
     c.Dispose();
-    EXPECT_THROW(Core::ScriptServices::_MoveMap("b", nullptr), Core::GameException);
+    EXPECT_FALSE(Core::ScriptServices::_MoveMap("b", nullptr));
     EXPECT_EQ(c.CurrentStageKey(), "");
     EXPECT_EQ(c.PosLink(), nullptr);
     c.Update();

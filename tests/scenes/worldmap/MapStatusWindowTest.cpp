@@ -209,6 +209,21 @@ TEST_F(MapStatusWindowTest, OneStarBuysOnePointAndMinusGivesItBack) {
     EXPECT_EQ(DataManager::PlayerStatus->BaseHP, 100) << "nothing is stored before apply";
 }
 
+// A stored status and star count at the int limit: the steppers stay inside it.
+TEST_F(MapStatusWindowTest, SteppersSaturateAtTheIntLimit) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    DataManager::PlayerStatus->BaseHP = kMax;
+    DataManager::PlayerData->LevelUpCount.Set(kMax);
+    Make();
+    Open();
+    Key("status_hp_up_bt");
+    EXPECT_EQ(window->StatusTmpHP(), kMax);
+    EXPECT_EQ(Text("status_hp"), std::to_string(kMax));
+    Key("status_hp_dw_bt");
+    Key("status_hp_dw_bt");
+    EXPECT_EQ(window->StatusTmpHP(), kMax - 2);
+}
+
 TEST_F(MapStatusWindowTest, ApplyStoresThePointsAndStartsTheSave) {
     DataManager::PlayerData->LevelUpCount.Set(3);
     Make();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -67,6 +68,24 @@ TEST_F(DamageTest, RollStaysInItsRangeAndLowRollsBecomeOne) {
     EXPECT_EQ(seen3, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(*seen10.begin(), 5);
     EXPECT_EQ(*seen10.rbegin(), 14);
+}
+
+// An attack at the int limit (a stored status) rolls and adds its combo bonus inside the range.
+TEST_F(DamageTest, AttacksAtTheIntLimitSaturate) {
+    auto actor = Make("a", ChrStatus::GROUP_PLAYER, {1, 0, 0});
+    auto target = Make("t", ChrStatus::GROUP_ENEMY);
+    actor->ComboCount = 6;
+    for (int atk : {INT_MAX, INT_MAX - 3, INT_MIN}) {
+        SCOPED_TRACE(atk);
+        target->IsAlive = target->IsEnabled = true;
+        target->Status->HP = INT_MAX;
+        Frames(1);
+        target->Damage(actor, atk, {}, 0, 0);
+        EXPECT_GE(target->Status->HP, 0);
+        if (atk > 0) {
+            EXPECT_LE(target->Status->HP, 5);  // the roll is saturated, not wrapped
+        }
+    }
 }
 
 TEST_F(DamageTest, CancelLevelBonusRoundsHalfToEvenAndSetsScaleAndColour) {
@@ -361,10 +380,16 @@ TEST_F(DamageTest, ARemovedCatchLeavesTheHold) {
     auto grabber = Make("g", ChrStatus::GROUP_ENEMY, {0, 0, 0});
     auto held = Make("h", ChrStatus::GROUP_PLAYER, {0.1f, 0, 0});
     grabber->SetGrabTarget(held, "hand_r");
+    Engine::Ref<Engine::SceneObject> model = held->GetModel();
+    Engine::Transform* bone = grabber->GetModel()->transform().FindDeep("hand_r");
+    ASSERT_TRUE(bone);
+    ASSERT_EQ(model->transform().Parent(), bone);
     Core::GameVar::RemoveChr(held);
     EXPECT_EQ(grabber->GetGrabTarget(), nullptr);
     EXPECT_EQ(grabber->ReleaseGrabTarget(), nullptr);
     Frames(2);
+    EXPECT_FALSE(model) << "the removed fighter's model does not stay on the grabber's bone";
+    EXPECT_EQ(bone->ChildCount(), 0);
 }
 
 TEST_F(DamageTest, ReleaseGivesTheModelBack) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "framework/gui/GUIController.h"
 #include "stage/fighters/PlayerFixture.h"
 
 using Chraracter::GUIStatus;
@@ -35,6 +38,27 @@ TEST_F(GUIStatusTest, BoxesTakeRunWideNumbersAndStartHidden) {
     EXPECT_NEAR(icon.x, 0.1f, 1e-6f);
     EXPECT_NEAR(bar.x - icon.x, -0.055f, 1e-6f);
     EXPECT_NEAR(bar.y - icon.y, -0.038f, 1e-6f);
+}
+
+// The player's box sits in the upper left corner: its portrait hangs from the corner point into
+// the screen, and the defeat mark lies over the portrait.
+TEST_F(GUIStatusTest, PlayerPortraitLiesInsideTheScreen) {
+    auto player = MakePlayer();
+    const int n = player->MyGUIStatus()->ID();
+    auto* icon = Obj("chr_icon" + std::to_string(n))->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(icon);
+    const Engine::Bounds b = icon->WorldBounds();
+    const Vector3 corner = X2D::XGUI::GUIController::ScreenToGUI(
+        {0, static_cast<float>(Engine::Screen::Height()), 0});  // upper left; GUI +x is the screen's left
+    EXPECT_LE(b.Max().x, corner.x) << "not cut by the left edge";
+    EXPECT_LE(b.Max().y, corner.y) << "nor by the top";
+    auto* mark = Obj("status_icon" + std::to_string(n));
+    mark->SetActive(true);
+    auto* markRenderer = mark->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(markRenderer);
+    const float markX = markRenderer->WorldBounds().center.x;
+    EXPECT_GT(markX, b.Min().x);
+    EXPECT_LT(markX, b.Max().x);
 }
 
 TEST_F(GUIStatusTest, NewStageKeepsCountingSoKeysNeverClash) {

@@ -35,10 +35,10 @@ TEST_F(MotionTest, FallsUnderGravityAndRunsTheLandingSkill) {
     EXPECT_FALSE(chr->IsPhysics());
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"t_land.0.start@a"});
 
-    // standing from the start: never flying, physics stays on without moving
+    // standing from the start: never flying, and no push is left running
     auto b = Spawn("t_lander", "b", {1, 0, 0});
     Frames(10);
-    EXPECT_TRUE(b->IsPhysics());
+    EXPECT_FALSE(b->IsPhysics());
     EXPECT_FALSE(b->IsFly());
     EXPECT_EQ(b->localPosition.x, 1);
     for (const auto& line : TakeLog()) EXPECT_EQ(line.find("@b"), std::string::npos) << line;
@@ -54,6 +54,22 @@ TEST_F(MotionTest, APushWithoutTimeKeepsItsPowerUntilLanding) {
     const float landed = chr->localPosition.x;
     Frames(5);
     EXPECT_EQ(chr->localPosition.x, landed);
+}
+
+// Time 0 on the ground has nothing to fade over and nothing lifts the fighter: it ends at once
+// instead of sliding at full power for good. A timed one runs its time.
+TEST_F(MotionTest, AGroundPushOfTimeZeroEndsAtOnce) {
+    auto chr = Spawn("t_chr", "a", {0, 0, 0});
+    chr->Physics({1, 0, 0}, 0.5f, 0);
+    Frames(30);
+    EXPECT_FALSE(chr->IsPhysics());
+    EXPECT_EQ(chr->localPosition.x, 0);
+    chr->Physics({1, 0, 0}, 0.5f, 0.25f);
+    Frames(30);
+    const float x = chr->localPosition.x;
+    EXPECT_GT(x, 0.01f);
+    Frames(30);
+    EXPECT_EQ(chr->localPosition.x, x) << "the timed push has faded out";
 }
 
 TEST_F(MotionTest, FlashFadesFromTwiceItsStrengthAndShakes) {
@@ -219,6 +235,14 @@ TEST_F(MotionTest, ClipEventsRunTheMotionTable) {
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"g1@a"});
     EXPECT_THROW(events->AnimEventFunc("step", 2), Core::GameException);
     EXPECT_THROW(events->AnimEventFunc("jump", 0), Core::GameException);
+    EXPECT_TRUE(TakeLog().empty());
+
+    // A component that outlives its fighter (here on a model of its own) runs nothing for it.
+    auto* other = Engine::SceneObject::Create("other_model");
+    auto* late = other->AddComponent<Chraracter::MotionEvent>();
+    late->Init(chr.get(), Core::DataManager::GetMotionStatus("t_mot"));
+    chr->Destroy();
+    late->AnimEventFunc("step", 0);
     EXPECT_TRUE(TakeLog().empty());
 }
 

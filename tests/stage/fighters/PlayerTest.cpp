@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/anim/Animation.h"
@@ -26,6 +27,17 @@ TEST(PlayerSkillTime, EachLevelAboveOneIsOnePercentFaster) {
     const float once = 2.0f + 2.0f * -0.01f;
     EXPECT_EQ(Player::GetSkillTime(2, 2.0f), once);
     EXPECT_EQ(Player::GetSkillTime(3, 2.0f), once + once * -0.01f);
+}
+
+// An edited save's level: the steps stop where the value settles, with the value of any level past it.
+TEST(PlayerSkillTime, AHugeLevelEndsWhereTheTimeSettles) {
+    const float settled = Player::GetSkillTime(2147483647, 2.0f);
+    EXPECT_TRUE(std::isfinite(settled));
+    EXPECT_GE(settled, 0.0f);
+    EXPECT_LT(settled, 1e-40f);
+    EXPECT_EQ(Player::GetSkillTime(100000, 2.0f), settled);
+    EXPECT_EQ(Player::GetSkillTime(2147483647, 0.0f), 0.0f);
+    EXPECT_TRUE(std::isnan(Player::GetSkillTime(2147483647, std::nanf(""))));
 }
 
 TEST_F(PlayerTest, IsTheGroupOnePlayerOnTheStoredStatus) {

@@ -216,13 +216,14 @@ TEST_F(SkillTest, InitSkillAndActionTakesEquipmentKeysAndThePlayersOverrideRuns)
     auto status = Core::DataManager::GetChrStatus("t_chr", true);
     auto p = Chr::Create<CountingPlayer>(&Core::GameVar::Root->transform(), "player", status, Engine::Vector3{});
     EXPECT_EQ(p->inits, 1);
-    // the flame sword puts its own key on special 1
+    // the flame sword puts its own keys on the combo and special 1; the fighter's own stay underneath
     EXPECT_EQ(p->GetSkills().Status().Special1, "fire_ground");
-    EXPECT_EQ(p->GetSkills().Status().Default, "t_combo");
+    EXPECT_EQ(p->GetSkills().Status().Default, "sword_atk");
+    EXPECT_EQ(status->Skill.Default, "t_combo");
     // a player's specials are private copies; a plain fighter's come from the cache
     auto cached = Core::DataManager::GetSkillElement(std::string("fire_ground"), true);
     EXPECT_NE(p->GetSkills().Slot[Skills::TYPE_SP1], cached);
-    EXPECT_EQ(p->GetSkills().Slot[Skills::TYPE_DEFAULT], Core::DataManager::GetSkillElement(std::string("t_combo"), true));
+    EXPECT_EQ(p->GetSkills().Slot[Skills::TYPE_DEFAULT], Core::DataManager::GetSkillElement(std::string("sword_atk"), true));
     p->Destroy();
 }
 

@@ -1,0 +1,154 @@
+#include "support/PlayThroughLint.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <deque>
+#include <regex>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/ModelTemplate.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace PlayThroughLint {
+
+namespace {
+
+const char* const UNLOCKED = "_unlocked";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::set<std::string> WrittenBy(const std::map<std::string, std::string>& scripts, const std::string& default_var_xml) {
+    std::set<std::string> written = DefaultVars(default_var_xml);
+    for (const auto& [key, text] : scripts) {
+        const VarUse use = ScanScript(text);
+        written.insert(use.written.begin(), use.written.end());
+    }
+    return written;
+}
+
+}  // namespace
+
+VarUse ScanScript(const std::string& text) {
+    VarUse use;
+    static const std::regex call(R"re(\b(getVar|setVar)\s*\(\s*(['"])([^'"]+)\2)re");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+        const std::string fn = (*it)[1];
+        (fn == "getVar" ? use.read : use.written).insert((*it)[3]);
+    }
+    return use;
+}
+
+std::set<std::string> DefaultVars(const std::string& xml) {
+    std::set<std::string> names;
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) return names;
+    for (pugi::xml_node n : doc.document_element().children())
+        if (n.type() == pugi::node_element) names.insert(n.name());
+    return names;
+}
+
+std::vector<std::string> UnwrittenReads(const std::map<std::string, std::string>& scripts,
+                                        const std::string& default_var_xml) {
+    const std::set<std::string> written = WrittenBy(scripts, default_var_xml);
+    std::vector<std::string> out;
+    for (const auto& [key, text] : scripts)
+        for (const std::string& name : ScanScript(text).read)
+            if (!written.count(name)) out.push_back(key + ": reads " + name + ", which nothing writes");
+    return out;
+}
+
+std::vector<std::string> UnreachablePositions(const std::string& poslink_xml,
+                                              const std::map<std::string, std::string>& scripts,
+                                              const std::string& default_var_xml) {
+    pugi::xml_document doc;
+    if (!doc.load_string(poslink_xml.c_str())) return {"the position graph does not parse"};
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<std::string>> links;
+    for (pugi::xml_node pos : doc.document_element().children("pos")) {
+        const std::string name = pos.attribute("name").value();
+        order.push_back(name);
+        for (pugi::xml_node link : pos.children("link")) {
+            links[name].push_back(link.text().get());
+            links[link.text().get()].push_back(name);  // a walk goes both ways along a link
+        }
+    }
+    const std::set<std::string> at_start = DefaultVars(default_var_xml);
+    const std::set<std::string> written = WrittenBy(scripts, default_var_xml);
+    std::set<std::string> seen;
+    std::deque<std::string> open;
+    for (const auto& name : order)
+        if (at_start.count(name + UNLOCKED)) {
+            seen.insert(name);
+            open.push_back(name);
+        }
+    while (!open.empty()) {
+        const std::string at = open.front();
+        open.pop_front();
+        for (const auto& next : links[at])
+            if (!seen.count(next) && written.count(next + UNLOCKED)) {
+                seen.insert(next);
+                open.push_back(next);
+            }
+    }
+    std::vector<std::string> out;
+    if (seen.empty()) out.push_back("no position is unlocked at the start");
+    for (const auto& name : order)
+        if (!seen.count(name)) out.push_back(name + " cannot be reached");
+    return out;
+}
+
+std::vector<std::string> ButtonsOffScreen(const std::string& model_path) {
+    // The GUI camera keeps its width; the widest screen (19.5:9) shows the least height.
+    constexpr float HALF_W = 0.15f * 1136.0f / 640.0f;
+    constexpr float HALF_H = 0.15f * (1136.0f / 640.0f) / (19.5f / 9.0f);
+    std::vector<std::string> out;
+    Engine::SceneObject* model = Engine::ModelTemplate::Instantiate(model_path);
+    if (!model) return {model_path + ": no such model"};
+    std::vector<Engine::Animation*> anims;
+    model->GetComponentsInChildren(anims);
+    for (Engine::Animation* anim : anims) {
+        for (const auto& state : anim->States()) {
+            const auto& clip = state->Clip();
+            if (!clip) continue;
+            std::set<std::string> moved;
+            for (const auto& track : clip->tracks) {
+                const std::string leaf = track.node.substr(track.node.rfind('/') + 1);
+                const bool pos = track.property == Engine::ClipProperty::PositionX ||
+                                 track.property == Engine::ClipProperty::PositionY;
+                if (pos && EndsWith(leaf, "_bt")) moved.insert(track.node);
+            }
+            if (moved.empty()) continue;
+            anim->Play(state->Name());
+            state->SetTime(clip->length);
+            anim->Sample();
+            for (const auto& node : moved) {
+                Engine::Transform* t = anim->Object().transform().Find(node);
+                if (!t) continue;
+                std::vector<Engine::MeshRenderer*> renderers;
+                t->Object().GetComponentsInChildren(renderers);
+                for (auto* r : renderers) {
+                    const Engine::Bounds b = r->WorldBounds();
+                    const Engine::Vector3 lo = b.Min(), hi = b.Max();
+                    // a button parked wholly outside is hidden on purpose; one that straddles an
+                    // edge is shown but cannot be fully seen or reached
+                    const bool outside = hi.x < -HALF_W || lo.x > HALF_W || hi.y < -HALF_H || lo.y > HALF_H;
+                    const bool inside = lo.x >= -HALF_W && hi.x <= HALF_W && lo.y >= -HALF_H && hi.y <= HALF_H;
+                    if (!outside && !inside) {
+                        out.push_back(model_path + " " + clip->name + ": " + node + " ends at (" +
+                                      std::to_string(b.center.x) + ", " + std::to_string(b.center.y) + ")");
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    Engine::SceneObject::Destroy(model);
+    return out;
+}
+
+}  // namespace PlayThroughLint
