@@ -88,7 +88,8 @@ TEST(PlayThroughLintContent, ScriptsReadOnlyWhatSomeScriptOrTheDefaultsWrite) {
 TEST(PlayThroughLintContent, EveryMapPositionCanBeUnlockedFromTheStart) {
     for (const auto& f : std::filesystem::directory_iterator(CONTENT / "data/map")) {
         const std::string text = Read(f.path());
-        if (text.find("<poslink>") == std::string::npos) continue;
+        // a graph holds positions; the map record only names its graph ("<poslink>m01_pos</poslink>")
+        if (text.find("<pos ") == std::string::npos) continue;
         SCOPED_TRACE(f.path().filename().string());
         for (const auto& p :
              UnreachablePositions(text, ShippedScripts(), Read(CONTENT / "data/sys/default_var.xml")))

@@ -69,7 +69,7 @@ TEST_F(StageContentTest, TheFirstStageBuildsFromItsRecord) {
     auto& stage = *GameVar::Stage;
     EXPECT_EQ(stage.Status().Key, "s01");
     ASSERT_TRUE(stage.Model());
-    // one wave in the model, one of the enemy file's two from stage index 1 on
+    // one wave in the model, one of the enemy file's two below stage index 4
     EXPECT_EQ(GameVar::StageChrPos.size(), 2u);
     ASSERT_EQ(GameVar::StageEvents.size(), 1u);
     EXPECT_EQ(GameVar::StageEvents[0].Key, "goal");
@@ -83,7 +83,7 @@ TEST_F(StageContentTest, TheFirstStageBuildsFromItsRecord) {
 }
 
 TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
-    Core::DataManager::StageIndex.emplace(2, 0, 1000);
+    Core::DataManager::StageIndex.emplace(4, 0, 1000);
     Build();
     auto& stage = *GameVar::Stage;
     ASSERT_EQ(GameVar::StageChrPos.size(), 3u);
@@ -91,7 +91,7 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     Core::DataManager::_ShowClearStage = [&] { results = true; };
     stage.ScriptEvent()->Script()->Exec("enter");
     RunSeconds(2);
-    EXPECT_EQ(Enemies(), 2) << "the model's wave";
+    EXPECT_EQ(Enemies(), 1) << "the model's wave";
 
     // the flag stays shut while enemies are left
     const auto goal = GameVar::StageEvents[0].Rect.Center();
@@ -106,7 +106,7 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     EXPECT_EQ(Enemies(), 2) << "the file's first wave";
     DefeatAll();
     RunSeconds(2);
-    EXPECT_EQ(Enemies(), 3) << "the wave from stage index 2 on";
+    EXPECT_EQ(Enemies(), 3) << "the wave from stage index 4 on";
     DefeatAll();
     RunSeconds(1);
 
@@ -115,6 +115,11 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     EXPECT_TRUE(GameVar::StageEvents.empty()) << "the flag fires once";
     EXPECT_EQ(Core::DataManager::CurrentStageOnMap, std::optional<std::string>("s01"));
     EXPECT_TRUE(results);
+    // the map's scheme: this position cleared, the shop and the road on opened
+    const auto& vars = *stage.ScriptEvent()->Vars();
+    for (const char* name : {"s01_cleared", "s02_unlocked", "s03_unlocked"})
+        EXPECT_EQ(vars.Get(name), std::optional<std::string>("1")) << name;
+    EXPECT_EQ(vars.Get("hottate_event"), std::optional<std::string>("open_shop"));
 }
 
 // Standing at the flag while the last waves fall: the flag opens without stepping out and in.
