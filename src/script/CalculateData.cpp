@@ -5,14 +5,6 @@
 
 namespace Lib::Script::Exec {
 
-void CalculateData::_Reset(CalcState& s) const {
-    if (s.Calc != this) s._ReturnVal.Dispose();
-    s.Calc = this;
-    s._IsCaclInit = false;
-    s.Value.Reset();
-    s._CalcIndex = Type == BinaryType::CalcVar ? 1 : 0;
-}
-
 bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
     const int n = Count;
     if (s.Calc != this || s._CalcIndex >= n) _Reset(s);

@@ -28,9 +28,15 @@ public:
     const std::string& Name() const;
     // args null: started without an argument array.
     void Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args);
-    // Steps through lines until one makes a call or returns (its result) or the function ends
-    // (None). Throws when steps passes maxSteps.
-    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps);
+    // Init without an argument array.
+    void Begin(FunctionElement* functionElement, ExecInstance* caller) {
+        ParentFunc = caller;
+        Func = functionElement;
+        LineIndex = 0;
+        _LastIndex = 0;
+        _State.Clear();
+        _Vars.Begin(functionElement->_VarNames.size());
+    }
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
     void BackLineIndex() { LineIndex = _LastIndex - 1; }
     // The value of the calculation of the line run last, or no value.

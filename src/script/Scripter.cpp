@@ -199,23 +199,7 @@ void Scripter::_CallSite(Value::MethodCallElement& site, const VarMap& vars) {
     }
 }
 
-ExecInstance* Scripter::_Take() {
-    if (_PoolCount == 0) throw GameException("script call pool empty");
-    ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];
-    if (++_PoolHead == POOL_SIZE) _PoolHead = 0;
-    --_PoolCount;
-    inst->_InPool = false;
-    return inst;
-}
-
-void Scripter::_exec_Complete(ExecInstance* call) {
-    if (call->_InPool || _PoolCount >= POOL_SIZE) return;
-    int tail = _PoolHead + _PoolCount;
-    if (tail >= POOL_SIZE) tail -= POOL_SIZE;
-    _ExecQueue[static_cast<std::size_t>(tail)] = call;
-    ++_PoolCount;
-    call->_InPool = true;
-}
+void Scripter::_PoolEmpty() { throw GameException("script call pool empty"); }
 
 void Scripter::_StartCall(FunctionElement* func, const std::span<const Object>* args) {
     ExecInstance* inst = _Take();
@@ -350,21 +334,8 @@ void Scripter::_Exec() {
     if (_ExecCount > 0) return;
     ++_ExecCount;
     _ReturnValue.Dispose();
-    std::int64_t steps = 0;
     try {
-        while (ExecInstance* cur = _CurrentExec) {
-            const int r = cur->RunLines(*this, steps, MaxSteps);
-            if (r != Operator::ReturnValue::CallMethod) {  // returned, or ran off its end
-                if (!_EndCall(cur)) break;
-                continue;
-            }
-            if (_CurrentExec != cur) continue;  // a script function started; it runs next
-            if (_ReturnValue.IsExist) {          // answered while the call was made
-                cur->TakeAnswer(_ReturnValue);
-                continue;
-            }
-            break;  // sleeping, or waiting for a later answer
-        }
+        _Run();
     } catch (const std::exception& e) {
         _FailRun(e.what());
     }

@@ -51,11 +51,27 @@ public:
         }
         _Values[i] = value;
     }
+    // A parameter's slot right after Begin, to evaluate its argument into.
+    Object& Param(int slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) {
+            _Used[i] = 1;
+            ++_Count;
+        }
+        return _Values[i];
+    }
     void SetFloat(int slot, float value) {
         const auto i = static_cast<std::size_t>(slot);
         if (!_Used[i]) _Use(i);
         _Values[i].SetFloat(value);
     }
+    void SetBool(int slot, bool value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) _Use(i);
+        _Values[i].SetBool(value);
+    }
+    // The slots, which stay in place while a run goes on (they are sized at load only).
+    const Object* Data() const { return _Values.data(); }
     // The slot as it is: a slot with no value reads as none here, not as "undefined".
     const Object& Raw(int slot) const { return _Values[static_cast<std::size_t>(slot)]; }
     int Count() const { return _Count; }
@@ -104,6 +120,9 @@ public:
     std::int32_t ArgCount = 0;
     const CalculateData* _ArgCalcs = nullptr;  // set once the function is loaded whole
     std::vector<Object> _Args;  // the call site's argument array, refilled by every call
+    // Per argument, set once the function is loaded whole: the variable slot of an argument
+    // that is one variable and nothing else, or -1.
+    std::vector<std::int32_t> _ArgVar;
 
     std::span<const Object> GetArgs(const VarMap& vars);
 };
