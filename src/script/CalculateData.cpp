@@ -66,7 +66,12 @@ void CalculateData::_NotAssignable() { throw Core::GameException("invalid cast [
 namespace Lib::Script::Exec::Value {
 
 std::span<const Object> MethodCallElement::GetArgs(const VarMap& vars) {
-    for (std::int32_t i = 0; i < ArgCount; ++i) _ArgCalcs[i].ExecAll(vars, _Args[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < ArgCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (_ArgVar[at] >= 0) _Args[at] = vars.Get(_ArgVar[at]);
+        else if (_ArgConst[at]) _Args[at] = *_ArgConst[at];
+        else _ArgCalcs[i].ExecAll(vars, _Args[at]);
+    }
     return _Args;
 }
 

@@ -24,16 +24,23 @@ public:
     int _LastIndex = 0;  // one past the line run last; 0 before the first
     CalcState _State;
     bool _InPool = false;
+    // Set when the caller's line is a call whose answer the return stores at once (that line's
+    // instruction); none otherwise.
+    const Instruction* _ReturnTo = nullptr;
 
     const std::string& Name() const;
     // args null: started without an argument array.
     void Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args);
+    // Right after Begin: the arguments of call site m, evaluated in the caller's variables,
+    // into the parameters (as many of both).
+    void BindArgs(const Value::MethodCallElement& m, const VarMap& from);
     // Init without an argument array.
     void Begin(FunctionElement* functionElement, ExecInstance* caller) {
         ParentFunc = caller;
         Func = functionElement;
         LineIndex = 0;
         _LastIndex = 0;
+        _ReturnTo = nullptr;
         _State.Clear();
         _Vars.Begin(functionElement->_VarNames.size());
     }

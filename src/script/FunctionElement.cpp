@@ -6,6 +6,8 @@
 
 namespace Lib::Script::Exec {
 
+using Value::ValueElement;
+
 std::int32_t FunctionElement::SlotOf(const std::string& name) {
     auto [it, added] = _Slots.try_emplace(name, static_cast<std::int32_t>(_VarNames.size()));
     if (added) _VarNames.push_back(name);
@@ -21,10 +23,13 @@ void FunctionElement::Seal() {
     for (auto& m : _CallSites) {
         m._ArgCalcs = _Calcs.data() + m.ArgFirst;
         m._ArgVar.assign(static_cast<std::size_t>(m.ArgCount), -1);
+        m._ArgConst.assign(static_cast<std::size_t>(m.ArgCount), nullptr);
         for (std::int32_t i = 0; i < m.ArgCount; ++i) {
             const CalculateData& a = m._ArgCalcs[i];
-            if (a.Count == a._Start + 1 && a._Ops[a._Start].Type == BinaryType::ClassVar)
-                m._ArgVar[static_cast<std::size_t>(i)] = a._Ops[a._Start].Index;
+            if (a.Count != a._Start + 1) continue;
+            const ValueElement& v = a._Ops[a._Start];
+            if (v.Type == BinaryType::ClassVar) m._ArgVar[static_cast<std::size_t>(i)] = v.Index;
+            else if (v.Const) m._ArgConst[static_cast<std::size_t>(i)] = v.Const;
         }
     }
     for (auto& line : _Elements)
@@ -33,8 +38,6 @@ void FunctionElement::Seal() {
 }
 
 namespace {
-
-using Value::ValueElement;
 
 // A number operand the specialised forms take: a variable, or a number constant.
 bool IsNumberOperand(const ValueElement& v) {

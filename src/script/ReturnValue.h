@@ -31,6 +31,7 @@ public:
         to.IsExist = true;
         IsExist = false;
     }
+    const Object& Data() const { return _Data; }
     void Dispose() {
         IsExist = false;
         _Data.Reset();

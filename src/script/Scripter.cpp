@@ -177,6 +177,7 @@ void Scripter::_ResolveCalls() {
             if (FunctionElement* const* target = _Functions.Find(m.MethodName)) {
                 m._Target = MethodCallElement::Target::Function;
                 m._Func = *target;
+                m._Direct = static_cast<std::size_t>(m.ArgCount) == m._Func->ArgKeys.size();
             } else if (m.MethodName == "sleep") {
                 m._Target = MethodCallElement::Target::Sleep;
             } else if (m.MethodName == "globalVar") {

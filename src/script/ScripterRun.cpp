@@ -1,5 +1,11 @@
 // The run loop of Scripter: the translated instructions of the current call, dispatched by
 // address (a label per instruction). Calls and returns switch the call it works on in place.
+#if defined(__GNUC__) && !defined(__clang__)
+// Each instruction keeps its own dispatch jump, which the branch predictor learns per
+// instruction: g++ would merge them into one.
+#pragma GCC optimize("no-crossjumping", "no-gcse")
+#endif
+
 #include "script/Scripter.h"
 
 #include "script/Instruction.h"
@@ -77,7 +83,11 @@ void Scripter::_Run() {
         goto enter;
 
     L_RET:
-        ip->Calc->Exec(inst->_Vars, *this, inst->_State, st);
+        st += ip->Calc->_ExtraSteps;
+        {
+            std::int64_t unused = 0;  // st stays a register of its own
+            ip->Calc->Exec(inst->_Vars, *this, inst->_State, unused);
+        }
         inst->_LastIndex = ip->Line + 1;
         {
             // As _EndCall does, with the result known to be the value of this line.
@@ -88,6 +98,18 @@ void Scripter::_Run() {
             _exec_Complete(inst);
             parent->BackLineIndex();
             _CurrentExec = parent;
+            if (const Instruction* const at = inst->_ReturnTo) {
+                // The calling line's next step takes the result as its answer and stores it.
+                if (++st > maxSteps) [[unlikely]] {
+                    parent->SetReturnValue(inst->_State.Value);
+                    ExecInstance::_TooManySteps(maxSteps);
+                }
+                parent->_Vars.Set(at->Dst, inst->_State.Value);
+                inst = parent;
+                V = inst->_Vars.Data();
+                ip = at;
+                TESS_GO(ip->Next);
+            }
             const Edge& edge = parent->Func->_Entries[static_cast<std::size_t>(parent->LineIndex)];
             const Instruction* const at = edge.Target;
             st += edge.Steps;
@@ -119,7 +141,9 @@ void Scripter::_Run() {
         TESS_GO(ip->Next);
 
     L_CALC: {
-        const int r = ip->Calc->Exec(inst->_Vars, *this, inst->_State, st);
+        std::int64_t more = 0;  // st stays a register of its own
+        const int r = ip->Calc->Exec(inst->_Vars, *this, inst->_State, more);
+        st += more;
         if (r == Operator::ReturnValue::Return) {
             inst->_LastIndex = ip->Line + 1;
             goto end_call;
@@ -151,26 +175,21 @@ void Scripter::_Run() {
             inst->LineIndex = ip->Line;  // the line stays current until its answer has come
             inst->_LastIndex = ip->Line + 1;
             Value::MethodCallElement& m = *ip->Site;
-            if (m._Target == Value::MethodCallElement::Target::Function && !_IsPause && !_Disposed && _PoolCount > 0 &&
-                static_cast<std::size_t>(m.ArgCount) == m._Func->ArgKeys.size()) {
+            if (m._Direct && !_IsPause && !_Disposed && _PoolCount > 0) {
                 // A script function: its arguments go straight into its parameters. (Anything
                 // that fails here fails the same way on the general course below.)
                 FunctionElement* f = m._Func;
                 ExecInstance* callee = _Take();
-                callee->Init(f, inst, nullptr);
+                callee->Begin(f, inst);
                 try {
-                    for (std::int32_t i = 0; i < m.ArgCount; ++i) {
-                        const auto at = static_cast<std::size_t>(i);
-                        Object& param = callee->_Vars.Param(f->_ArgSlots[at]);
-                        if (m._ArgVar[at] >= 0) param = inst->_Vars.Get(m._ArgVar[at]);
-                        else m._ArgCalcs[i].ExecAll(inst->_Vars, param);
-                    }
+                    callee->BindArgs(m, inst->_Vars);
                 } catch (...) {
                     callee->ParentFunc = nullptr;
                     _exec_Complete(callee);
                     throw;
                 }
                 _CurrentExec = callee;
+                if (ip->Dst >= 0) callee->_ReturnTo = ip;
                 inst = callee;
                 ip = nullptr;
                 if (f->Count == 0) goto enter;
@@ -188,8 +207,14 @@ void Scripter::_Run() {
                 goto enter;
             }
             if (!_ReturnValue.IsExist) return;  // sleeping, or waiting for a later answer
-            _ReturnValue.MoveTo(s._ReturnVal);   // answered during the call
+            // Answered during the call: the line's next step takes the answer.
             TESS_STAY_STEP();
+            if (ip->Dst >= 0) {
+                inst->_Vars.Set(ip->Dst, _ReturnValue.Data());
+                _ReturnValue.IsExist = false;
+                TESS_GO(ip->Next);
+            }
+            _ReturnValue.MoveTo(s._ReturnVal);
         }
         s._ReturnVal.PullOut(s.Value);
         s._IsCaclInit = true;

@@ -115,14 +115,16 @@ public:
     explicit MethodCallElement(std::string name) : MethodName(std::move(name)) {}
     Target _Target = Target::Host;
     FunctionElement* _Func = nullptr;  // the script function, for Target::Function
+    bool _Direct = false;  // a script function whose parameters match the arguments in number
     std::string MethodName;
     std::int32_t ArgFirst = 0;  // the argument calculations, in the function's calculations
     std::int32_t ArgCount = 0;
     const CalculateData* _ArgCalcs = nullptr;  // set once the function is loaded whole
     std::vector<Object> _Args;  // the call site's argument array, refilled by every call
     // Per argument, set once the function is loaded whole: the variable slot of an argument
-    // that is one variable and nothing else, or -1.
+    // that is one variable and nothing else, or -1; the constant of one that is one constant.
     std::vector<std::int32_t> _ArgVar;
+    std::vector<const Object*> _ArgConst;
 
     std::span<const Object> GetArgs(const VarMap& vars);
 };
