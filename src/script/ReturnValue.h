@@ -32,6 +32,10 @@ public:
         IsExist = false;
     }
     const Object& Data() const { return _Data; }
+    void DropText() {
+        IsExist = false;
+        _Data.DropText();
+    }
     void Dispose() {
         IsExist = false;
         _Data.Reset();

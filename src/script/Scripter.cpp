@@ -314,8 +314,12 @@ bool Scripter::_EndCall(ExecInstance* call) {
 
 void Scripter::_FailRun(const char* message) {
     std::string where;
-    if (_CurrentExec)
-        where = " [function " + _CurrentExec->Name() + " line:" + std::to_string(_CurrentExec->_LastIndex - 1) + "]";
+    if (!Name.empty()) where = "script " + Name;
+    if (_CurrentExec) {
+        if (!where.empty()) where += ' ';
+        where += "function " + _CurrentExec->Name() + " line:" + std::to_string(_CurrentExec->_LastIndex - 1);
+    }
+    if (!where.empty()) where = " [" + where + "]";
     // Leave the interpreter usable: every call back in the pool, nothing running or waiting.
     for (ExecInstance* c = _CurrentExec; c;) {
         ExecInstance* parent = c->ParentFunc;
@@ -327,20 +331,73 @@ void Scripter::_FailRun(const char* message) {
     _ExecCount = 0;
     _IsPause = false;
     _ReturnValue.Dispose();
+    _DropLongTexts();
     std::string text = *message ? message : "script error";
     throw GameException(text + where);
 }
+
+namespace {
+
+// The interpreter whose run is in progress on this thread, for the count of its texts.
+thread_local Scripter* s_Running = nullptr;
+
+struct RunningGuard {
+    Scripter* outer;
+    explicit RunningGuard(Scripter* s) : outer(s_Running) { s_Running = s; }
+    ~RunningGuard() { s_Running = outer; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+}  // namespace
 
 void Scripter::_Exec() {
     if (_ExecCount > 0) return;
     ++_ExecCount;
     _ReturnValue.Dispose();
     try {
+        RunningGuard running(this);
         _Run();
     } catch (const std::exception& e) {
         _FailRun(e.what());
     }
     --_ExecCount;
+}
+
+std::size_t Scripter::HeldTextBytes() {
+    std::size_t n = _ReturnValue.Data().TextBytes();
+    for (auto& inst : _Instances) {
+        for (std::size_t i = 0; i < inst._Vars.Slots(); ++i) n += inst._Vars.SlotAt(i).TextBytes();
+        n += inst._State.Value.TextBytes() + inst._State.Right.TextBytes() + inst._State._ReturnVal.Data().TextBytes();
+    }
+    for (auto& f : _Owned)
+        for (auto& m : f->_CallSites)
+            for (auto& a : m._Args) n += a.TextBytes();
+    for (int i = 0; i < GlobalVars.Capacity(); ++i) n += GlobalVars.ValueAt(i).TextBytes();
+    return n;
+}
+
+void Scripter::_NoteLongText() {
+    Scripter* const s = s_Running;
+    if (s && s->HeldTextBytes() > MAX_HELD_TEXT_BYTES)
+        throw GameException("script texts over " + std::to_string(MAX_HELD_TEXT_BYTES) + " bytes");
+}
+
+void Scripter::_DropLongTexts() {
+    auto drop = [](Object& o) {
+        if (o.TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES) o.DropText();
+    };
+    for (auto& inst : _Instances) {
+        for (std::size_t i = 0; i < inst._Vars.Slots(); ++i) drop(inst._Vars.SlotAt(i));
+        drop(inst._State.Value);
+        drop(inst._State.Right);
+        if (inst._State._ReturnVal.Data().TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES)
+            inst._State._ReturnVal.DropText();
+    }
+    for (auto& f : _Owned)
+        for (auto& m : f->_CallSites)
+            for (auto& a : m._Args) drop(a);
+    if (_ReturnValue.Data().TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES) _ReturnValue.DropText();
 }
 
 void Scripter::Dispose() {

@@ -57,6 +57,17 @@ public:
     Collections::StaticHash<std::string, Object> GlobalVars;
     // The step limit of one run (the fuzz entry points lower it to keep inputs fast).
     std::int64_t MaxSteps = MAX_STEPS;
+    // The texts the interpreter holds (variables, arguments, answers, globals) stay within
+    // this; one text stays within OperatorElement::MAX_TEXT_BYTES.
+    static constexpr std::size_t MAX_HELD_TEXT_BYTES = 1048576;
+    // The script's name in run errors, given by its host.
+    std::string Name;
+
+    // Heap bytes of the text buffers the interpreter holds, constants aside.
+    std::size_t HeldTextBytes();
+    // A long text has been made: the running script's texts are counted and a run over
+    // MAX_HELD_TEXT_BYTES stops.
+    static void _NoteLongText();
 
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
@@ -76,6 +87,8 @@ private:
     [[noreturn]] static void _StopOnEdge(ExecInstance* inst, const Edge& e, std::int32_t lastBefore,
                                          std::int64_t steps, std::int64_t maxSteps);
     [[noreturn]] void _FailRun(const char* message);
+    // After a failed run: long text buffers of the calls, arguments and answers go.
+    void _DropLongTexts();
     ExecInstance* _Take() {
         if (_PoolCount == 0) _PoolEmpty();
         ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];

@@ -72,6 +72,8 @@ public:
     }
     // The slots, which stay in place while a run goes on (they are sized at load only).
     const Object* Data() const { return _Values.data(); }
+    std::size_t Slots() const { return _Values.size(); }
+    Object& SlotAt(std::size_t i) { return _Values[i]; }
     // The slot as it is: a slot with no value reads as none here, not as "undefined".
     const Object& Raw(int slot) const { return _Values[static_cast<std::size_t>(slot)]; }
     int Count() const { return _Count; }

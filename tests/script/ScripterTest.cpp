@@ -411,3 +411,34 @@ TEST(Scripter, StopsAtTheStepLimitOnTheSameLineHoweverTheLinesAreRun) {
     EXPECT_EQ(Text(outArgs[0]), "5");
     EXPECT_EQ(Text(outArgs[1]), "10");
 }
+
+TEST(Scripter, BoundsTheTextsOfARunAndStaysUsable) {
+    // Text doubling stays far under the step limit: the length of one text stops it, long
+    // before memory runs out; many texts under that length stop at the bound of the run.
+    Loaded l(
+        "function grow(){ s='ab'; while(true){ s=s+s; } }"
+        "function many(){ s='0123456789abcdef'; i=0; while(i<11){ s=s+s; i+=1; }"
+        "  a=s+s; b=s+s; c=s+s; d=s+s; e=s+s; f=s+s; g=s+s; h=s+s; j=s+s; k=s+s; m=s+s; n=s+s; o=s+s;"
+        "  p=s+s; q=s+s; r=s+s; never(); }"
+        "function edge(){ s='0123456789abcdef'; i=0; while(i<12){ s=s+s; i+=1; } out(s); t=s+'x'; }"
+        "function fine(){ ok(); }");
+    l.s.Name = "data/script/t";
+    std::string err = ExecError(l, "grow");
+    EXPECT_EQ(err.rfind("script text over 65536 bytes [script data/script/t function grow line:", 0), 0u) << err;
+    EXPECT_LT(l.s.HeldTextBytes(), 4096u);  // the long buffers are let go
+
+    err = ExecError(l, "many");
+    EXPECT_EQ(err.rfind("script texts over 1048576 bytes [script data/script/t function many line:", 0), 0u) << err;
+    EXPECT_EQ(l.host.Count("never"), 0);
+    EXPECT_LT(l.s.HeldTextBytes(), 4096u);
+
+    // Exactly the bound is a text like any other; one byte more is not.
+    err = ExecError(l, "edge");
+    ASSERT_EQ(l.host.Outs().size(), 1u);
+    EXPECT_EQ(l.host.Outs()[0].AsText().size(), 65536u);
+    EXPECT_EQ(err.rfind("script text over 65536 bytes [script data/script/t function edge line:", 0), 0u) << err;
+
+    EXPECT_EQ(l.s.FreeInstances(), Scripter::POOL_SIZE);
+    l.s.Exec("fine");
+    EXPECT_EQ(l.host.Count("ok"), 1);
+}
