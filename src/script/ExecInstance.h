@@ -45,7 +45,8 @@ public:
         _Vars.Begin(functionElement->_VarNames.size());
     }
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
-    void BackLineIndex() { LineIndex = _LastIndex - 1; }
+    // Back to the line run last; a call that has run no line yet goes on at its start.
+    void BackLineIndex() { LineIndex = _LastIndex > 0 ? _LastIndex - 1 : 0; }
     // The value of the calculation of the line run last, or no value.
     const Object& GetReturnVal() const { return _LastIsCalc() ? _State.Value : NoValue(); }
     static const Object& NoValue();

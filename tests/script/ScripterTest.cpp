@@ -442,3 +442,19 @@ TEST(Scripter, BoundsTheTextsOfARunAndStaysUsable) {
     l.s.Exec("fine");
     EXPECT_EQ(l.host.Count("ok"), 1);
 }
+
+TEST(Scripter, FunctionsStartedTogetherDuringACallRunInTurn) {
+    // The host starts two functions in one call: the later runs first, as the call of the
+    // earlier, which has not run a line yet and then runs from its start.
+    Loaded l("function t(){ x=ask(); out('t ' + x); } function f(){ out('f'); return 'from f'; } function g(){ out('g'); }");
+    l.host.onCall = [&](const std::string& name, std::span<const Object>) {
+        if (name != "ask") return l.s.Resume(Object());
+        l.s.Call("f");
+        l.s.Call("g");
+    };
+    l.s.Exec("t");
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"g", "f", "t from f"}));
+    EXPECT_EQ(l.s.CurrentExec(), nullptr);
+}
