@@ -138,7 +138,15 @@ void FunctionElement::_Translate() {
         base.Extra = c._ExtraSteps;
         const bool plainStore = c.Type == BinaryType::CalcVar && c._StoreSlot >= 0 && i != Count - 1;
         bool done = false;
-        if (plainStore && n == 1) {
+        if (c.Type == BinaryType::FuncReturn && n == 2 && IsNumberOperand(ops[0]) && IsNumberOperand(ops[1])) {
+            const int bi = BinIndex(ops[1].Op), kind = PairKind(ops[0], ops[1]);
+            if (bi >= 0 && kind >= 0) {
+                base.Code = Shifted(Op::RET_ADD_VV, bi * 3 + kind);
+                SetPair(base, ops[0], ops[1]);
+                add(base);
+                done = true;
+            }
+        } else if (plainStore && n == 1) {
             if (ops[0].Type == BinaryType::ClassVar) {
                 base.Code = Op::MOV_V;
                 base.A = ops[0].Index;

@@ -88,6 +88,7 @@ void Scripter::_Run() {
             std::int64_t unused = 0;  // st stays a register of its own
             ip->Calc->Exec(inst->_Vars, *this, inst->_State, unused);
         }
+    ret_tail:  // the line of ip returned the value in inst's state
         inst->_LastIndex = ip->Line + 1;
         {
             // As _EndCall does, with the result known to be the value of this line.
@@ -343,6 +344,16 @@ void Scripter::_Run() {
     }
 #define TESS_IFOP3(o) TESS_IFOP(o, VV) TESS_IFOP(o, VK) TESS_IFOP(o, KV)
     TESS_SCRIPT_CMP_OPS(TESS_IFOP3)
+
+#define TESS_RETOP(o, k)                                        \
+    L_RET_##o##_##k: {                                          \
+        TESS_PAIR_##k(L_RET)                                    \
+        inst->_State.Value.TESS_STORE_##o(TESS_##o);            \
+        st += ip->Extra;                                        \
+        goto ret_tail;                                          \
+    }
+#define TESS_RETOP3(o) TESS_RETOP(o, VV) TESS_RETOP(o, VK) TESS_RETOP(o, KV)
+    TESS_SCRIPT_BIN_OPS(TESS_RETOP3)
 
     } catch (...) {
         // The line that failed is the one run last.

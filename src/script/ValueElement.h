@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,10 +27,9 @@ public:
     }
     // No name set, for a call of a function with `names` names.
     void Begin(std::size_t names) {
-        for (std::size_t i = 0; i < names; ++i) {
-            _Values[i].Reset();  // keeps a text buffer for later reuse
-            _Used[i] = 0;
-        }
+        Object* values = _Values.data();
+        for (std::size_t i = 0; i < names; ++i) values[i].Reset();  // keeps a text buffer for later reuse
+        if (names) std::memset(_Used.data(), 0, names);
         _Count = 0;
     }
     // The variable's value, or the text "undefined" when it holds none.
