@@ -257,6 +257,15 @@ void FunctionElement::_Translate() {
         const Edge next = chain(line(last).NextLine(last), last);
         _Code[static_cast<std::size_t>(at)].Next = next;
     }
+    // Fused pairs: the increment keeps its own course for every case but numbers, and the
+    // condition stays an instruction of its own (the target of the increment's edge).
+    for (auto& ins : _Code) {
+        if (ins.Code != Op::BIN_ADD_VK || ins.Next.Steps != 1) continue;
+        const Op next = _Code[static_cast<std::size_t>(ins.Next.To)].Code;
+        const int at = static_cast<int>(next) - static_cast<int>(Op::IF_LT_VV);
+        if (at < 0 || at >= 12 || at % 3 == 2) continue;  // KV conditions stay apart
+        ins.Code = Shifted(Op::INCIF_LT_VV, at / 3 * 2 + at % 3);
+    }
     for (auto& ins : _Code) {
         ins.Next.Target = &_Code[static_cast<std::size_t>(ins.Next.To)];
         ins.Jump.Target = &_Code[static_cast<std::size_t>(ins.Jump.To)];

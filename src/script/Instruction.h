@@ -42,13 +42,16 @@ struct Edge {
     TESS_SCRIPT_ARITH_OPS(TESS_SCRIPT_OP_ACC)                                                     \
     TESS_SCRIPT_BIN_OPS(TESS_SCRIPT_OP_ACCST)                                                     \
     TESS_SCRIPT_CMP_OPS(TESS_SCRIPT_OP_IF)                                                        \
-    TESS_SCRIPT_BIN_OPS(TESS_SCRIPT_OP_RET)
+    TESS_SCRIPT_BIN_OPS(TESS_SCRIPT_OP_RET)                                                       \
+    TESS_SCRIPT_CMP_OPS(TESS_SCRIPT_OP_INCIF)
 
 #define TESS_SCRIPT_OP_BIN(o) X(BIN_##o##_VV) X(BIN_##o##_VK) X(BIN_##o##_KV)
 #define TESS_SCRIPT_OP_ACC0(o) X(ACC0_##o##_VV) X(ACC0_##o##_VK) X(ACC0_##o##_KV)
 #define TESS_SCRIPT_OP_ACC(o) X(ACC_##o##_V) X(ACC_##o##_K)
 #define TESS_SCRIPT_OP_ACCST(o) X(ACCST_##o##_V) X(ACCST_##o##_K)
 #define TESS_SCRIPT_OP_IF(o) X(IF_##o##_VV) X(IF_##o##_VK) X(IF_##o##_KV)
+// x=y+K followed at once by a condition of the form above (the usual end of a loop's pass).
+#define TESS_SCRIPT_OP_INCIF(o) X(INCIF_##o##_VV) X(INCIF_##o##_VK)
 #define TESS_SCRIPT_OP_RET(o) X(RET_##o##_VV) X(RET_##o##_VK) X(RET_##o##_KV)
 
 enum class Op : std::uint16_t {

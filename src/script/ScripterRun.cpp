@@ -355,6 +355,44 @@ void Scripter::_Run() {
 #define TESS_RETOP3(o) TESS_RETOP(o, VV) TESS_RETOP(o, VK) TESS_RETOP(o, KV)
     TESS_SCRIPT_BIN_OPS(TESS_RETOP3)
 
+#define TESS_COND_VV                                            \
+    const Object& a = V[c->A];                                  \
+    const Object& b = V[c->B];                                  \
+    if (!a.IsFloat() || !b.IsFloat()) [[unlikely]] {            \
+        ip = c;                                                 \
+        goto L_IF;                                              \
+    }                                                           \
+    const float p = a.AsFloat(), q = b.AsFloat();
+#define TESS_COND_VK                                            \
+    const Object& a = V[c->A];                                  \
+    if (!a.IsFloat()) [[unlikely]] {                            \
+        ip = c;                                                 \
+        goto L_IF;                                              \
+    }                                                           \
+    const float p = a.AsFloat(), q = c->KB;
+#define TESS_INCIF(o, k)                                        \
+    L_INCIF_##o##_##k: {                                        \
+        {                                                       \
+            const Object& y = V[ip->A];                         \
+            if (!y.IsFloat()) [[unlikely]] goto L_CALC;         \
+            inst->_Vars.SetFloat(ip->Dst, y.AsFloat() + ip->KB); \
+        }                                                       \
+        st += ip->Extra + 1;                                    \
+        if (st > maxSteps) [[unlikely]] {                       \
+            const std::int32_t lastBefore_ = ip->Line + 1;      \
+            const Edge& edge_ = ip->Next;                       \
+            ip = nullptr;                                       \
+            _StopOnEdge(inst, edge_, lastBefore_, st - 1, maxSteps); \
+        }                                                       \
+        const Instruction* const c = ip->Next.Target;           \
+        ip = c;                                                 \
+        TESS_COND_##k                                           \
+        if (TESS_##o) TESS_GO(c->Next);                         \
+        TESS_GO(c->Jump);                                       \
+    }
+#define TESS_INCIF2(o) TESS_INCIF(o, VV) TESS_INCIF(o, VK)
+    TESS_SCRIPT_CMP_OPS(TESS_INCIF2)
+
     } catch (...) {
         // The line that failed is the one run last.
         if (ip && inst) inst->_LastIndex = ip->Line + 1;

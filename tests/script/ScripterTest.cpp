@@ -458,3 +458,20 @@ TEST(Scripter, FunctionsStartedTogetherDuringACallRunInTurn) {
     EXPECT_EQ(outs, (std::vector<std::string>{"g", "f", "t from f"}));
     EXPECT_EQ(l.s.CurrentExec(), nullptr);
 }
+
+TEST(Scripter, AnIncrementAndItsConditionTakeTheGeneralCourseForOtherValues) {
+    // "i+=1" with the loop's test right after it runs as one pair for numbers; any other
+    // value goes the general way, with the same results and errors.
+    Loaded l(
+        "function text(){ i='a'; n=0; while(n<1){ i+=1; n+=1; } out(i); }"
+        "function cond(){ i=0; j='x'; while(true){ i+=1; if(i==j){ out('never'); } if(i>2){ break; } } out(i); }"
+        "function bad(){ i=0; b=true; while(true){ i+=1; if(i<b){ } } }"
+        "function unset(){ i+=1; out(i); }");
+    l.s.Exec("text");
+    l.s.Exec("cond");
+    l.s.Exec("unset");
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"a1", "3", "undefined1"}));
+    EXPECT_EQ(ExecError(l, "bad").rfind("invalid cast [if condition] [function bad line:", 0), 0u) << ExecError(l, "bad");
+}
