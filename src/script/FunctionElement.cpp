@@ -164,7 +164,13 @@ void FunctionElement::_Translate() {
             const int lastOp = BinIndex(ops[n - 1].Op);
             const int kind = PairKind(ops[0], ops[1]);
             if (numbers && lastOp >= 0 && kind >= 0) {
-                if (n == 2) {
+                if (n == 3 && ops[2].Type != BinaryType::ClassVar) {
+                    base.Code = Shifted(Op::TRI_ADD_VV, BinIndex(ops[1].Op) * 3 + kind);
+                    SetPair(base, ops[0], ops[1]);
+                    base.KC = ops[2].Const->AsFloat();
+                    base.Op2 = lastOp;
+                    add(base);
+                } else if (n == 2) {
                     base.Code = Shifted(Op::BIN_ADD_VV, lastOp * 3 + kind);
                     SetPair(base, ops[0], ops[1]);
                     add(base);

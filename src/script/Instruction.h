@@ -43,7 +43,8 @@ struct Edge {
     TESS_SCRIPT_BIN_OPS(TESS_SCRIPT_OP_ACCST)                                                     \
     TESS_SCRIPT_CMP_OPS(TESS_SCRIPT_OP_IF)                                                        \
     TESS_SCRIPT_BIN_OPS(TESS_SCRIPT_OP_RET)                                                       \
-    TESS_SCRIPT_CMP_OPS(TESS_SCRIPT_OP_INCIF)
+    TESS_SCRIPT_CMP_OPS(TESS_SCRIPT_OP_INCIF)                                                     \
+    TESS_SCRIPT_ARITH_OPS(TESS_SCRIPT_OP_TRI)
 
 #define TESS_SCRIPT_OP_BIN(o) X(BIN_##o##_VV) X(BIN_##o##_VK) X(BIN_##o##_KV)
 #define TESS_SCRIPT_OP_ACC0(o) X(ACC0_##o##_VV) X(ACC0_##o##_VK) X(ACC0_##o##_KV)
@@ -52,6 +53,8 @@ struct Edge {
 #define TESS_SCRIPT_OP_IF(o) X(IF_##o##_VV) X(IF_##o##_VK) X(IF_##o##_KV)
 // x=y+K followed at once by a condition of the form above (the usual end of a loop's pass).
 #define TESS_SCRIPT_OP_INCIF(o) X(INCIF_##o##_VV) X(INCIF_##o##_VK)
+// x=a op b op K: three operands, the last a number, with the second operator held as Op2.
+#define TESS_SCRIPT_OP_TRI(o) X(TRI_##o##_VV) X(TRI_##o##_VK) X(TRI_##o##_KV)
 #define TESS_SCRIPT_OP_RET(o) X(RET_##o##_VV) X(RET_##o##_VK) X(RET_##o##_KV)
 
 enum class Op : std::uint16_t {
@@ -69,6 +72,8 @@ struct Instruction {
     std::int32_t B = 0;
     float KA = 0;            // operand numbers
     float KB = 0;
+    float KC = 0;            // TRI: the third operand
+    std::int32_t Op2 = 0;    // TRI: the second operator (as in the BIN order: + - * / < > == !=)
     std::int32_t Extra = 0;  // steps of the line beyond its first, counted once it has run
     Edge Next;               // on to the next line; If: when the condition holds
     Edge Jump;               // If: when it does not

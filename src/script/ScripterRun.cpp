@@ -393,6 +393,27 @@ void Scripter::_Run() {
 #define TESS_INCIF2(o) TESS_INCIF(o, VV) TESS_INCIF(o, VK)
     TESS_SCRIPT_CMP_OPS(TESS_INCIF2)
 
+#define TESS_TRI(o, k)                                          \
+    L_TRI_##o##_##k: {                                          \
+        TESS_PAIR_##k(L_CALC)                                   \
+        const float r = TESS_##o;                               \
+        const float z = ip->KC;                                 \
+        switch (ip->Op2) {                                      \
+        case 0: inst->_Vars.SetFloat(ip->Dst, r + z); break;    \
+        case 1: inst->_Vars.SetFloat(ip->Dst, r - z); break;    \
+        case 2: inst->_Vars.SetFloat(ip->Dst, r * z); break;    \
+        case 3: inst->_Vars.SetFloat(ip->Dst, r / z); break;    \
+        case 4: inst->_Vars.SetBool(ip->Dst, r < z); break;     \
+        case 5: inst->_Vars.SetBool(ip->Dst, r > z); break;     \
+        case 6: inst->_Vars.SetBool(ip->Dst, r == z); break;    \
+        default: inst->_Vars.SetBool(ip->Dst, r != z); break;   \
+        }                                                       \
+        st += ip->Extra;                                        \
+        TESS_GO(ip->Next);                                      \
+    }
+#define TESS_TRI3(o) TESS_TRI(o, VV) TESS_TRI(o, VK) TESS_TRI(o, KV)
+    TESS_SCRIPT_ARITH_OPS(TESS_TRI3)
+
     } catch (...) {
         // The line that failed is the one run last.
         if (ip && inst) inst->_LastIndex = ip->Line + 1;

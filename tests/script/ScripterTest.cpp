@@ -475,3 +475,14 @@ TEST(Scripter, AnIncrementAndItsConditionTakeTheGeneralCourseForOtherValues) {
     EXPECT_EQ(outs, (std::vector<std::string>{"a1", "3", "undefined1"}));
     EXPECT_EQ(ExecError(l, "bad").rfind("invalid cast [if condition] [function bad line:", 0), 0u) << ExecError(l, "bad");
 }
+
+TEST(Scripter, ThreeOperandLinesOfNumbersAndOfOtherValues) {
+    Loaded l("function tri(a){ x=a+1*2; y=a*2<5; z=a-1/0; w=a/2==1; v=1+a!=3; out(x); out(y); out(z); out(w); out(v); }");
+    const Object two[] = {Object(2.0f)}, text[] = {Object("s")};
+    l.s.Exec("tri", two);
+    l.s.Exec("tri", text);
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"6", "True", "Infinity", "True", "False",  //
+                                              "s1", "s", "s", "False", "True"}));
+}
