@@ -2,6 +2,7 @@
 // the ratio (script / Lua), and heap allocations per operation of the script side.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -210,10 +211,11 @@ BENCHMARK(Lua_Strings)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Script_Compile1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Lua_Compile1000)->Unit(benchmark::kMicrosecond);
 
-// Collects the time per operation of every run for the summary.
+// Collects the time per operation of every run for the summary: the median of the repetitions,
+// which run interleaved so that both sides see the same load of the machine.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> nsPerOp;
+    std::map<std::string, std::vector<double>> nsPerOp;
     std::map<std::string, double> allocsPerOp;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -223,26 +225,47 @@ public:
             double perOp = ops == r.counters.end() ? 1.0 : ops->second.value;
             double ns = r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
                         benchmark::GetTimeUnitMultiplier(r.time_unit);
-            nsPerOp[r.benchmark_name()] = ns / perOp;
+            nsPerOp[r.run_name.function_name].push_back(ns / perOp);
             auto a = r.counters.find("allocs_per_op");
-            if (a != r.counters.end()) allocsPerOp[r.benchmark_name()] = a->second.value;
+            if (a != r.counters.end()) {
+                double& most = allocsPerOp[r.run_name.function_name];
+                most = std::max(most, a->second.value);
+            }
         }
+    }
+    double Median(const std::string& name) const {
+        auto it = nsPerOp.find(name);
+        if (it == nsPerOp.end() || it->second.empty()) return -1;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
     }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Unless told otherwise: seven repetitions of each, interleaved.
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=7", mix = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!given) {
+        args.push_back(reps.data());
+        args.push_back(mix.data());
+    }
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n%-14s %14s %14s %8s %14s\n", "workload", "script ns/op", "lua ns/op", "ratio", "script allocs");
     for (const char* w : {"Arith", "Calls", "HostAtOnce", "HostLater", "Strings", "Compile1000"}) {
-        auto s = reporter.nsPerOp.find(std::string("Script_") + w);
-        auto l = reporter.nsPerOp.find(std::string("Lua_") + w);
-        if (s == reporter.nsPerOp.end() || l == reporter.nsPerOp.end()) continue;
+        const double s = reporter.Median(std::string("Script_") + w);
+        const double l = reporter.Median(std::string("Lua_") + w);
+        if (s < 0 || l < 0) continue;
         auto a = reporter.allocsPerOp.find(std::string("Script_") + w);
-        std::printf("%-14s %14.1f %14.1f %8.2f %14s\n", w, s->second, l->second, s->second / l->second,
+        std::printf("%-14s %14.1f %14.1f %8.2f %14s\n", w, s, l, s / l,
                     a == reporter.allocsPerOp.end() ? "-" : std::to_string(a->second).c_str());
     }
     benchmark::Shutdown();

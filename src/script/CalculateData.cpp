@@ -5,14 +5,6 @@
 
 namespace Lib::Script::Exec {
 
-void CalculateData::_Reset(CalcState& s) const {
-    if (s.Calc != this) s._ReturnVal.Dispose();
-    s.Calc = this;
-    s._IsCaclInit = false;
-    s.Value.Reset();
-    s._CalcIndex = Type == BinaryType::CalcVar ? 1 : 0;
-}
-
 bool CalculateData::_Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const {
     const int n = Count;
     if (s.Calc != this || s._CalcIndex >= n) _Reset(s);
@@ -74,7 +66,12 @@ void CalculateData::_NotAssignable() { throw Core::GameException("invalid cast [
 namespace Lib::Script::Exec::Value {
 
 std::span<const Object> MethodCallElement::GetArgs(const VarMap& vars) {
-    for (std::int32_t i = 0; i < ArgCount; ++i) _ArgCalcs[i].ExecAll(vars, _Args[static_cast<std::size_t>(i)]);
+    for (std::int32_t i = 0; i < ArgCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (_ArgVar[at] >= 0) _Args[at] = vars.Get(_ArgVar[at]);
+        else if (_ArgConst[at]) _Args[at] = *_ArgConst[at];
+        else _ArgCalcs[i].ExecAll(vars, _Args[at]);
+    }
     return _Args;
 }
 

@@ -70,7 +70,13 @@ public:
     }
 
     bool HasNext(const CalcState& s) const { return s._CalcIndex < Count; }
-    void _Reset(CalcState& s) const;
+    void _Reset(CalcState& s) const {
+        if (s.Calc != this) s._ReturnVal.Dispose();
+        s.Calc = this;
+        s._IsCaclInit = false;
+        s.Value.Reset();
+        s._CalcIndex = _Start;
+    }
     // Advances until a call must be made or nothing is left; returns whether a call was made.
     // steps grows by the positions passed beyond the first.
     bool _Calc(VarMap& vars, Scripter& scripter, CalcState& s, std::int64_t& steps) const;

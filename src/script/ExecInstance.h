@@ -24,15 +24,29 @@ public:
     int _LastIndex = 0;  // one past the line run last; 0 before the first
     CalcState _State;
     bool _InPool = false;
+    // Set when the caller's line is a call whose answer the return stores at once (that line's
+    // instruction); none otherwise.
+    const Instruction* _ReturnTo = nullptr;
 
     const std::string& Name() const;
     // args null: started without an argument array.
     void Init(FunctionElement* functionElement, ExecInstance* caller, const std::span<const Object>* args);
-    // Steps through lines until one makes a call or returns (its result) or the function ends
-    // (None). Throws when steps passes maxSteps.
-    int RunLines(Scripter& scripter, std::int64_t& steps, std::int64_t maxSteps);
+    // Right after Begin: the arguments of call site m, evaluated in the caller's variables,
+    // into the parameters (as many of both).
+    void BindArgs(const Value::MethodCallElement& m, const VarMap& from);
+    // Init without an argument array.
+    void Begin(FunctionElement* functionElement, ExecInstance* caller) {
+        ParentFunc = caller;
+        Func = functionElement;
+        LineIndex = 0;
+        _LastIndex = 0;
+        _ReturnTo = nullptr;
+        _State.Clear();
+        _Vars.Begin(functionElement->_VarNames.size());
+    }
     [[noreturn]] static void _TooManySteps(std::int64_t maxSteps);
-    void BackLineIndex() { LineIndex = _LastIndex - 1; }
+    // Back to the line run last; a call that has run no line yet goes on at its start.
+    void BackLineIndex() { LineIndex = _LastIndex > 0 ? _LastIndex - 1 : 0; }
     // The value of the calculation of the line run last, or no value.
     const Object& GetReturnVal() const { return _LastIsCalc() ? _State.Value : NoValue(); }
     static const Object& NoValue();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "script/CalculateData.h"
+#include "script/Instruction.h"
 #include "script/LineElement.h"
 
 namespace Lib::Script::Exec {
@@ -23,7 +24,10 @@ public:
     std::vector<Object> _Consts;
     std::vector<Value::MethodCallElement> _CallSites;
     int Count = 0;
-    bool _IsLeaf = false;  // makes no calls, so a run of it never waits (set with the pointers)
+    // The lines translated at load: the instructions, and per line how a run that goes on at
+    // that line gets to work (see Edge).
+    std::vector<Instruction> _Code;
+    std::vector<Edge> _Entries;
 
     void AddLine(const Line::LineElement& element) {
         _Elements.push_back(element);
@@ -31,11 +35,16 @@ public:
     }
     // The slot of a variable name, numbering a new name (at load only).
     std::int32_t SlotOf(const std::string& name);
-    // Points the calculations and call sites into the arrays, once they are complete.
+    // Points the calculations and call sites into the arrays, once they are complete, and
+    // translates the lines.
     void Seal();
+    // The line run last (plus one) when a run that had taken steps before stops over maxSteps
+    // on the way along e, which leaves a line whose index plus one is lastBefore.
+    std::int32_t _StopLine(const Edge& e, std::int32_t lastBefore, std::int64_t steps, std::int64_t maxSteps) const;
     void Dispose();
 
 private:
+    void _Translate();
     std::unordered_map<std::string, std::int32_t> _Slots;
 };
 

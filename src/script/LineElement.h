@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "script/BinaryType.h"
 #include "script/Object.h"
 
 namespace Lib::Script::Exec {
@@ -16,12 +17,12 @@ struct LineElement {
     std::int32_t Target = 0;    // Goto: the line jumped to; If: the end of its block
     std::int32_t Calc = -1;
     const CalculateData* _Calc = nullptr;  // that calculation, set once the function is loaded whole
-    // Set at load for a line that only moves on (block marks, else, goto): the run of such
-    // lines from here, passed as one step of FoldSteps lines, ends before line FoldNext; the
-    // last of them is line FoldLast - 1.
-    std::int32_t FoldSteps = 0;
-    std::int32_t FoldNext = 0;
-    std::int32_t FoldLast = 0;
+
+    // Block marks, else and goto do nothing but move on to the next line or the jump target.
+    bool OnlyMovesOn() const {
+        return ExecType != BinaryType::Calculate && ExecType != BinaryType::If;
+    }
+    std::int32_t NextLine(std::int32_t self) const { return ExecType == BinaryType::Goto ? Target : self + 1; }
 
     [[noreturn]] static void _NotBool(const Object& value);
 };

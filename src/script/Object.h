@@ -70,6 +70,15 @@ public:
         _S.assign(s.data(), s.size());
     }
 
+    // Heap bytes of the text buffer the value keeps (also after it has taken another kind).
+    std::size_t TextBytes() const { return _S.capacity() > SMALL_TEXT ? _S.capacity() : 0; }
+    // Lets go of the text buffer; the value becomes no value.
+    void DropText() {
+        _Kind = Kind::None;
+        std::string().swap(_S);
+    }
+    static constexpr std::size_t SMALL_TEXT = 15;
+
     // The text of a value when joined into a text: numbers in the general format with at most
     // 7 significant digits, bools as True/False; no value gives "".
     std::string ToText() const;

@@ -2,6 +2,7 @@
 
 #include "framework/GameException.h"
 #include "script/BinaryType.h"
+#include "script/Scripter.h"
 
 namespace Lib::Script::Exec::Operator {
 
@@ -33,6 +34,10 @@ const char* KindName(const Object& o) {
     return "?";
 }
 
+[[noreturn]] void TextTooLong() {
+    throw Core::GameException("script text over " + std::to_string(OperatorElement::MAX_TEXT_BYTES) + " bytes");
+}
+
 [[noreturn]] void BadOperands(std::uint8_t op, const Object& l, const Object& r) {
     const char* what = (l.IsNone() || r.IsNone()) ? "null value" : "invalid cast";
     throw Core::GameException(std::string(what) + " [" + KindName(l) + " " + OperatorElement{op}.ToString() +
@@ -58,15 +63,21 @@ void OperatorElement::_ApplyMixed(std::uint8_t op, Object& l, const Object& r) {
             l.SetBool(op == BinaryType::Equal ? eq : !eq);
             return;
         }
-        case BinaryType::Plus:
+        case BinaryType::Plus: {
             if (r.IsNone()) BadOperands(op, l, r);
             if (!l.IsText()) {
                 std::string s;
                 l.AppendText(s);
                 l.SetText(s);
             }
-            r.AppendText(l.TextRef());
+            std::string& text = l.TextRef();
+            // Refused before the buffer grows: a doubling loop would take all memory otherwise.
+            if (r.IsText() && text.size() + r.AsText().size() > MAX_TEXT_BYTES) TextTooLong();
+            r.AppendText(text);
+            if (text.size() > MAX_TEXT_BYTES) TextTooLong();
+            if (text.size() >= LONG_TEXT_BYTES) Exec::Scripter::_NoteLongText();
             return;
+        }
         default: return;
         }
     }

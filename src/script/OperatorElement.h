@@ -9,6 +9,11 @@ namespace Lib::Script::Exec::Operator {
 struct OperatorElement {
     std::uint8_t Type = 0;
 
+    // No text a script makes grows past this.
+    static constexpr std::size_t MAX_TEXT_BYTES = 65536;
+    // A text at least this long has the texts of the running script counted (Scripter).
+    static constexpr std::size_t LONG_TEXT_BYTES = 4096;
+
     std::string ToString() const;
     // left := left (op) right, by the operator table; unknown codes leave left unchanged.
     static void Apply(std::uint8_t op, Object& left, const Object& right) {

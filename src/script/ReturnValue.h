@@ -31,6 +31,11 @@ public:
         to.IsExist = true;
         IsExist = false;
     }
+    const Object& Data() const { return _Data; }
+    void DropText() {
+        IsExist = false;
+        _Data.DropText();
+    }
     void Dispose() {
         IsExist = false;
         _Data.Reset();

@@ -168,6 +168,7 @@ void AddAIChr(const ScriptArgs& a, const std::string& statusKey, const std::stri
 
 ScriptEvent::ScriptEvent(const std::string& script_key, std::shared_ptr<VarTable> vars) : _Key(script_key) {
     _ScriptOwner = std::make_unique<Scripter>(this);
+    _ScriptOwner->Name = SCRIPT_PATH + script_key;  // run errors name the script
     _Script = _ScriptOwner.get();
     _Link = std::make_shared<Link>();
     _Link->host = this;

@@ -177,6 +177,7 @@ void Scripter::_ResolveCalls() {
             if (FunctionElement* const* target = _Functions.Find(m.MethodName)) {
                 m._Target = MethodCallElement::Target::Function;
                 m._Func = *target;
+                m._Direct = static_cast<std::size_t>(m.ArgCount) == m._Func->ArgKeys.size();
             } else if (m.MethodName == "sleep") {
                 m._Target = MethodCallElement::Target::Sleep;
             } else if (m.MethodName == "globalVar") {
@@ -199,23 +200,7 @@ void Scripter::_CallSite(Value::MethodCallElement& site, const VarMap& vars) {
     }
 }
 
-ExecInstance* Scripter::_Take() {
-    if (_PoolCount == 0) throw GameException("script call pool empty");
-    ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];
-    if (++_PoolHead == POOL_SIZE) _PoolHead = 0;
-    --_PoolCount;
-    inst->_InPool = false;
-    return inst;
-}
-
-void Scripter::_exec_Complete(ExecInstance* call) {
-    if (call->_InPool || _PoolCount >= POOL_SIZE) return;
-    int tail = _PoolHead + _PoolCount;
-    if (tail >= POOL_SIZE) tail -= POOL_SIZE;
-    _ExecQueue[static_cast<std::size_t>(tail)] = call;
-    ++_PoolCount;
-    call->_InPool = true;
-}
+void Scripter::_PoolEmpty() { throw GameException("script call pool empty"); }
 
 void Scripter::_StartCall(FunctionElement* func, const std::span<const Object>* args) {
     ExecInstance* inst = _Take();
@@ -329,8 +314,12 @@ bool Scripter::_EndCall(ExecInstance* call) {
 
 void Scripter::_FailRun(const char* message) {
     std::string where;
-    if (_CurrentExec)
-        where = " [function " + _CurrentExec->Name() + " line:" + std::to_string(_CurrentExec->_LastIndex - 1) + "]";
+    if (!Name.empty()) where = "script " + Name;
+    if (_CurrentExec) {
+        if (!where.empty()) where += ' ';
+        where += "function " + _CurrentExec->Name() + " line:" + std::to_string(_CurrentExec->_LastIndex - 1);
+    }
+    if (!where.empty()) where = " [" + where + "]";
     // Leave the interpreter usable: every call back in the pool, nothing running or waiting.
     for (ExecInstance* c = _CurrentExec; c;) {
         ExecInstance* parent = c->ParentFunc;
@@ -342,33 +331,73 @@ void Scripter::_FailRun(const char* message) {
     _ExecCount = 0;
     _IsPause = false;
     _ReturnValue.Dispose();
+    _DropLongTexts();
     std::string text = *message ? message : "script error";
     throw GameException(text + where);
 }
+
+namespace {
+
+// The interpreter whose run is in progress on this thread, for the count of its texts.
+thread_local Scripter* s_Running = nullptr;
+
+struct RunningGuard {
+    Scripter* outer;
+    explicit RunningGuard(Scripter* s) : outer(s_Running) { s_Running = s; }
+    ~RunningGuard() { s_Running = outer; }
+    RunningGuard(const RunningGuard&) = delete;
+    RunningGuard& operator=(const RunningGuard&) = delete;
+};
+
+}  // namespace
 
 void Scripter::_Exec() {
     if (_ExecCount > 0) return;
     ++_ExecCount;
     _ReturnValue.Dispose();
-    std::int64_t steps = 0;
     try {
-        while (ExecInstance* cur = _CurrentExec) {
-            const int r = cur->RunLines(*this, steps, MaxSteps);
-            if (r != Operator::ReturnValue::CallMethod) {  // returned, or ran off its end
-                if (!_EndCall(cur)) break;
-                continue;
-            }
-            if (_CurrentExec != cur) continue;  // a script function started; it runs next
-            if (_ReturnValue.IsExist) {          // answered while the call was made
-                cur->TakeAnswer(_ReturnValue);
-                continue;
-            }
-            break;  // sleeping, or waiting for a later answer
-        }
+        RunningGuard running(this);
+        _Run();
     } catch (const std::exception& e) {
         _FailRun(e.what());
     }
     --_ExecCount;
+}
+
+std::size_t Scripter::HeldTextBytes() {
+    std::size_t n = _ReturnValue.Data().TextBytes();
+    for (auto& inst : _Instances) {
+        for (std::size_t i = 0; i < inst._Vars.Slots(); ++i) n += inst._Vars.SlotAt(i).TextBytes();
+        n += inst._State.Value.TextBytes() + inst._State.Right.TextBytes() + inst._State._ReturnVal.Data().TextBytes();
+    }
+    for (auto& f : _Owned)
+        for (auto& m : f->_CallSites)
+            for (auto& a : m._Args) n += a.TextBytes();
+    for (int i = 0; i < GlobalVars.Capacity(); ++i) n += GlobalVars.ValueAt(i).TextBytes();
+    return n;
+}
+
+void Scripter::_NoteLongText() {
+    Scripter* const s = s_Running;
+    if (s && s->HeldTextBytes() > MAX_HELD_TEXT_BYTES)
+        throw GameException("script texts over " + std::to_string(MAX_HELD_TEXT_BYTES) + " bytes");
+}
+
+void Scripter::_DropLongTexts() {
+    auto drop = [](Object& o) {
+        if (o.TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES) o.DropText();
+    };
+    for (auto& inst : _Instances) {
+        for (std::size_t i = 0; i < inst._Vars.Slots(); ++i) drop(inst._Vars.SlotAt(i));
+        drop(inst._State.Value);
+        drop(inst._State.Right);
+        if (inst._State._ReturnVal.Data().TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES)
+            inst._State._ReturnVal.DropText();
+    }
+    for (auto& f : _Owned)
+        for (auto& m : f->_CallSites)
+            for (auto& a : m._Args) drop(a);
+    if (_ReturnValue.Data().TextBytes() >= Operator::OperatorElement::LONG_TEXT_BYTES) _ReturnValue.DropText();
 }
 
 void Scripter::Dispose() {

@@ -57,29 +57,23 @@ public:
     Collections::StaticHash<std::string, Object> GlobalVars;
     // The step limit of one run (the fuzz entry points lower it to keep inputs fast).
     std::int64_t MaxSteps = MAX_STEPS;
+    // The texts the interpreter holds (variables, arguments, answers, globals) stay within
+    // this; one text stays within OperatorElement::MAX_TEXT_BYTES.
+    static constexpr std::size_t MAX_HELD_TEXT_BYTES = 1048576;
+    // The script's name in run errors, given by its host.
+    std::string Name;
+
+    // Heap bytes of the text buffers the interpreter holds, constants aside.
+    std::size_t HeldTextBytes();
+    // A long text has been made: the running script's texts are counted and a run over
+    // MAX_HELD_TEXT_BYTES stops.
+    static void _NoteLongText();
 
     // A call made by a script line: the same as Call with the site's evaluated arguments, with
     // the target found at load.
     void _CallSite(Value::MethodCallElement& site, const VarMap& vars);
-    // After a call made by cur's line: when cur is still current and the answer came at once,
-    // hands it over and says so (the run loop would do the same and run cur on).
-    // After a call made by cur's line: a call of a function that makes no calls itself, which
-    // the run loop would start, run to its end and return from at once. Runs it the same way
-    // from cur's line loop and says whether it did.
-    bool _RunLeafCall(ExecInstance* cur, std::int64_t& steps) {
-        ExecInstance* callee = _CurrentExec;
-        if (callee == cur || !callee || callee->ParentFunc != cur || !callee->Func->_IsLeaf) return false;
-        callee->RunLines(*this, steps, MaxSteps);  // cannot wait: it makes no calls
-        _EndCall(callee);
-        return true;
-    }
     // Ends a call that returned or ran off its end; false when it was the outermost.
     bool _EndCall(ExecInstance* call);
-    bool _TakeAnswerAtOnce(ExecInstance* cur) {
-        if (_CurrentExec != cur || !_ReturnValue.IsExist) return false;
-        cur->TakeAnswer(_ReturnValue);
-        return true;
-    }
 
 private:
     void _ResolveCalls();
@@ -87,9 +81,31 @@ private:
     void _StartCall(FunctionElement* func, const std::span<const Object>* args);
     static void _ReadValue(Value::ValueElement& v, ByteReader& binary, FunctionElement& f, bool allowCalls);
     void _Exec();
+    // Runs the current call on, and the calls it starts and returns to, until the outermost
+    // returns or the current call waits.
+    void _Run();
+    [[noreturn]] static void _StopOnEdge(ExecInstance* inst, const Edge& e, std::int32_t lastBefore,
+                                         std::int64_t steps, std::int64_t maxSteps);
     [[noreturn]] void _FailRun(const char* message);
-    ExecInstance* _Take();
-    void _exec_Complete(ExecInstance* call);
+    // After a failed run: long text buffers of the calls, arguments and answers go.
+    void _DropLongTexts();
+    ExecInstance* _Take() {
+        if (_PoolCount == 0) _PoolEmpty();
+        ExecInstance* inst = _ExecQueue[static_cast<std::size_t>(_PoolHead)];
+        if (++_PoolHead == POOL_SIZE) _PoolHead = 0;
+        --_PoolCount;
+        inst->_InPool = false;
+        return inst;
+    }
+    [[noreturn]] static void _PoolEmpty();
+    void _exec_Complete(ExecInstance* call) {
+        if (call->_InPool || _PoolCount >= POOL_SIZE) return;
+        int tail = _PoolHead + _PoolCount;
+        if (tail >= POOL_SIZE) tail -= POOL_SIZE;
+        _ExecQueue[static_cast<std::size_t>(tail)] = call;
+        ++_PoolCount;
+        call->_InPool = true;
+    }
 
     Collections::StaticHash<std::string, FunctionElement*> _Functions;
     std::vector<std::unique_ptr<FunctionElement>> _Owned;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -26,10 +27,9 @@ public:
     }
     // No name set, for a call of a function with `names` names.
     void Begin(std::size_t names) {
-        for (std::size_t i = 0; i < names; ++i) {
-            _Values[i].Reset();  // keeps a text buffer for later reuse
-            _Used[i] = 0;
-        }
+        Object* values = _Values.data();
+        for (std::size_t i = 0; i < names; ++i) values[i].Reset();  // keeps a text buffer for later reuse
+        if (names) std::memset(_Used.data(), 0, names);
         _Count = 0;
     }
     // The variable's value, or the text "undefined" when it holds none.
@@ -51,11 +51,29 @@ public:
         }
         _Values[i] = value;
     }
+    // A parameter's slot right after Begin, to evaluate its argument into.
+    Object& Param(int slot) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) {
+            _Used[i] = 1;
+            ++_Count;
+        }
+        return _Values[i];
+    }
     void SetFloat(int slot, float value) {
         const auto i = static_cast<std::size_t>(slot);
         if (!_Used[i]) _Use(i);
         _Values[i].SetFloat(value);
     }
+    void SetBool(int slot, bool value) {
+        const auto i = static_cast<std::size_t>(slot);
+        if (!_Used[i]) _Use(i);
+        _Values[i].SetBool(value);
+    }
+    // The slots, which stay in place while a run goes on (they are sized at load only).
+    const Object* Data() const { return _Values.data(); }
+    std::size_t Slots() const { return _Values.size(); }
+    Object& SlotAt(std::size_t i) { return _Values[i]; }
     // The slot as it is: a slot with no value reads as none here, not as "undefined".
     const Object& Raw(int slot) const { return _Values[static_cast<std::size_t>(slot)]; }
     int Count() const { return _Count; }
@@ -99,11 +117,16 @@ public:
     explicit MethodCallElement(std::string name) : MethodName(std::move(name)) {}
     Target _Target = Target::Host;
     FunctionElement* _Func = nullptr;  // the script function, for Target::Function
+    bool _Direct = false;  // a script function whose parameters match the arguments in number
     std::string MethodName;
     std::int32_t ArgFirst = 0;  // the argument calculations, in the function's calculations
     std::int32_t ArgCount = 0;
     const CalculateData* _ArgCalcs = nullptr;  // set once the function is loaded whole
     std::vector<Object> _Args;  // the call site's argument array, refilled by every call
+    // Per argument, set once the function is loaded whole: the variable slot of an argument
+    // that is one variable and nothing else, or -1; the constant of one that is one constant.
+    std::vector<std::int32_t> _ArgVar;
+    std::vector<const Object*> _ArgConst;
 
     std::span<const Object> GetArgs(const VarMap& vars);
 };

@@ -459,3 +459,14 @@ TEST_F(EnemyKilledTest, WhileTheScriptRunsItIsQueuedAndWhenIdleItRunsAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(ScriptEventTest, RunErrorsNameTheScript) {
+    ScriptEvent& h = Host("function f(){ x=1; y=true==x; }", nullptr, "named");
+    try {
+        h.Script()->Exec("f");
+        FAIL();
+    } catch (const Core::GameException& e) {
+        EXPECT_NE(std::string(e.what()).find("[script data/script/named function f line:1]"), std::string::npos)
+            << e.what();
+    }
+}

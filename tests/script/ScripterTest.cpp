@@ -411,3 +411,78 @@ TEST(Scripter, StopsAtTheStepLimitOnTheSameLineHoweverTheLinesAreRun) {
     EXPECT_EQ(Text(outArgs[0]), "5");
     EXPECT_EQ(Text(outArgs[1]), "10");
 }
+
+TEST(Scripter, BoundsTheTextsOfARunAndStaysUsable) {
+    // Text doubling stays far under the step limit: the length of one text stops it, long
+    // before memory runs out; many texts under that length stop at the bound of the run.
+    Loaded l(
+        "function grow(){ s='ab'; while(true){ s=s+s; } }"
+        "function many(){ s='0123456789abcdef'; i=0; while(i<11){ s=s+s; i+=1; }"
+        "  a=s+s; b=s+s; c=s+s; d=s+s; e=s+s; f=s+s; g=s+s; h=s+s; j=s+s; k=s+s; m=s+s; n=s+s; o=s+s;"
+        "  p=s+s; q=s+s; r=s+s; never(); }"
+        "function edge(){ s='0123456789abcdef'; i=0; while(i<12){ s=s+s; i+=1; } out(s); t=s+'x'; }"
+        "function fine(){ ok(); }");
+    l.s.Name = "data/script/t";
+    std::string err = ExecError(l, "grow");
+    EXPECT_EQ(err.rfind("script text over 65536 bytes [script data/script/t function grow line:", 0), 0u) << err;
+    EXPECT_LT(l.s.HeldTextBytes(), 4096u);  // the long buffers are let go
+
+    err = ExecError(l, "many");
+    EXPECT_EQ(err.rfind("script texts over 1048576 bytes [script data/script/t function many line:", 0), 0u) << err;
+    EXPECT_EQ(l.host.Count("never"), 0);
+    EXPECT_LT(l.s.HeldTextBytes(), 4096u);
+
+    // Exactly the bound is a text like any other; one byte more is not.
+    err = ExecError(l, "edge");
+    ASSERT_EQ(l.host.Outs().size(), 1u);
+    EXPECT_EQ(l.host.Outs()[0].AsText().size(), 65536u);
+    EXPECT_EQ(err.rfind("script text over 65536 bytes [script data/script/t function edge line:", 0), 0u) << err;
+
+    EXPECT_EQ(l.s.FreeInstances(), Scripter::POOL_SIZE);
+    l.s.Exec("fine");
+    EXPECT_EQ(l.host.Count("ok"), 1);
+}
+
+TEST(Scripter, FunctionsStartedTogetherDuringACallRunInTurn) {
+    // The host starts two functions in one call: the later runs first, as the call of the
+    // earlier, which has not run a line yet and then runs from its start.
+    Loaded l("function t(){ x=ask(); out('t ' + x); } function f(){ out('f'); return 'from f'; } function g(){ out('g'); }");
+    l.host.onCall = [&](const std::string& name, std::span<const Object>) {
+        if (name != "ask") return l.s.Resume(Object());
+        l.s.Call("f");
+        l.s.Call("g");
+    };
+    l.s.Exec("t");
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"g", "f", "t from f"}));
+    EXPECT_EQ(l.s.CurrentExec(), nullptr);
+}
+
+TEST(Scripter, AnIncrementAndItsConditionTakeTheGeneralCourseForOtherValues) {
+    // "i+=1" with the loop's test right after it runs as one pair for numbers; any other
+    // value goes the general way, with the same results and errors.
+    Loaded l(
+        "function text(){ i='a'; n=0; while(n<1){ i+=1; n+=1; } out(i); }"
+        "function cond(){ i=0; j='x'; while(true){ i+=1; if(i==j){ out('never'); } if(i>2){ break; } } out(i); }"
+        "function bad(){ i=0; b=true; while(true){ i+=1; if(i<b){ } } }"
+        "function unset(){ i+=1; out(i); }");
+    l.s.Exec("text");
+    l.s.Exec("cond");
+    l.s.Exec("unset");
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"a1", "3", "undefined1"}));
+    EXPECT_EQ(ExecError(l, "bad").rfind("invalid cast [if condition] [function bad line:", 0), 0u) << ExecError(l, "bad");
+}
+
+TEST(Scripter, ThreeOperandLinesOfNumbersAndOfOtherValues) {
+    Loaded l("function tri(a){ x=a+1*2; y=a*2<5; z=a-1/0; w=a/2==1; v=1+a!=3; out(x); out(y); out(z); out(w); out(v); }");
+    const Object two[] = {Object(2.0f)}, text[] = {Object("s")};
+    l.s.Exec("tri", two);
+    l.s.Exec("tri", text);
+    std::vector<std::string> outs;
+    for (auto& o : l.host.Outs()) outs.push_back(Text(o));
+    EXPECT_EQ(outs, (std::vector<std::string>{"6", "True", "Infinity", "True", "False",  //
+                                              "s1", "s", "s", "False", "True"}));
+}
