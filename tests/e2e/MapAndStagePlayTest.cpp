@@ -46,3 +46,15 @@ TEST_F(MapAndStagePlayTest, AFallOffersTheRevivalAndTakingItFightsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stage's pause menu leaves for the map without saving.
+TEST_F(MapAndStagePlayTest, TheStagePauseMenuLeavesForTheMapWithoutSaving) {
+    Replay("leave_stage");
+    ASSERT_TRUE(RunUntilScene("game", 60)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilScene("map", 30)) << "still in " << Scene();
+    EXPECT_FALSE(std::filesystem::exists(SaveFile(0)));
+}
+
+}  // namespace

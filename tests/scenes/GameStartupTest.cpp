@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -12,23 +13,40 @@
 
 namespace {
 
-// "Owner::_Name" of every replaceable entry the game's headers declare.
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifier that ends just before `end` (spaces skipped).
+std::string WordBefore(const std::string& line, size_t end) {
+    while (end > 0 && line[end - 1] == ' ') --end;
+    size_t begin = end;
+    while (begin > 0 && IsWordChar(line[begin - 1])) --begin;
+    return line.substr(begin, end - begin);
+}
+
+// "Owner::_Name" of every replaceable entry the game's headers declare: a "static std::function<"
+// member, named on its own line or the next ones, inside the class or struct last opened.
 std::set<std::string> DeclaredEntries() {
     std::set<std::string> names;
-    const std::regex klass(R"(^(?:class|struct)\s+(\w+)\b[^;]*$)");
-    const std::regex entry(R"(static\s+(?:inline\s+)?std::function<)");
-    const std::regex name(R"((\w+)\s*;)");
     for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(TESS_SOURCE_DIR) + "/src")) {
         if (f.path().extension() != ".h") continue;
         std::ifstream in(f.path());
         std::string line, owner;
         bool pending = false;
         while (std::getline(in, line)) {
-            std::smatch m;
-            if (std::regex_search(line, m, klass)) owner = m[1];
-            if (std::regex_search(line, entry)) pending = true;
-            if (pending && line.find(';') != std::string::npos) {
-                if (std::regex_search(line, m, name)) names.insert(owner + "::" + std::string(m[1]));
+            for (const char* kw : {"class ", "struct "}) {
+                const size_t at = line.find(kw);
+                if (at == std::string::npos || line.find(';') != std::string::npos) continue;
+                if (at > 0 && line.compare(0, at, std::string(at, ' ')) != 0) continue;  // "enum class" etc.
+                size_t b = at + std::strlen(kw), e = b;
+                while (e < line.size() && IsWordChar(line[e])) ++e;
+                if (e > b) owner = line.substr(b, e - b);
+            }
+            if (line.find("static std::function<") != std::string::npos ||
+                line.find("static inline std::function<") != std::string::npos)
+                pending = true;
+            const size_t semi = line.find(';');
+            if (pending && semi != std::string::npos) {
+                names.insert(owner + "::" + WordBefore(line, semi));
                 pending = false;
             }
         }

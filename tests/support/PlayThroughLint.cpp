@@ -1,10 +1,9 @@
 #include "support/PlayThroughLint.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <cctype>
 #include <deque>
-#include <regex>
+#include <pugixml.hpp>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
@@ -34,11 +33,23 @@ std::set<std::string> WrittenBy(const std::map<std::string, std::string>& script
 }  // namespace
 
 VarUse ScanScript(const std::string& text) {
+    // getVar('name') / setVar("name", ...): the literal names only
     VarUse use;
-    static const std::regex call(R"re(\b(getVar|setVar)\s*\(\s*(['"])([^'"]+)\2)re");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
-        const std::string fn = (*it)[1];
-        (fn == "getVar" ? use.read : use.written).insert((*it)[3]);
+    for (const char* fn : {"getVar", "setVar"}) {
+        const std::string call = fn;
+        for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+            size_t p = at + call.size();
+            while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+            if (p >= text.size() || text[p] != '(') continue;
+            ++p;
+            while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+            if (p >= text.size() || (text[p] != '\'' && text[p] != '"')) continue;
+            const char quote = text[p];
+            const size_t end = text.find(quote, p + 1);
+            if (end == std::string::npos) continue;
+            (call == "getVar" ? use.read : use.written).insert(text.substr(p + 1, end - p - 1));
+        }
     }
     return use;
 }

@@ -1,0 +1,30 @@
+#include "PlayFixture.h"
+#include "gamedata/DataManager.h"
+#include "stage/ShopBehaviour.h"
+
+namespace {
+
+using Core::DataManager;
+
+class ShopPlayTest : public PlayTest {};
+
+// Once the first road is won the map shows the shop button; it enters the shop stage, whose shop
+// opens by itself.
+TEST_F(ShopPlayTest, TheShopButtonEntersTheShopStageAndTheShopOpens) {
+    Replay("shop");
+    ASSERT_TRUE(RunUntil(
+        [] { return DataManager::CurrentStage == std::optional<std::string>("s02") && Scene() == "game"; }, 400))
+        << "still in " << Scene();
+    ASSERT_TRUE(RunUntil(
+        [] {
+            auto* obj = Engine::SceneObject::Find(ShopBehaviour::SHOP_OBJECT_NAME);
+            auto* shop = obj ? obj->GetComponent<ShopBehaviour>() : nullptr;
+            return shop && shop->Enabled();
+        },
+        20))
+        << "no shop";
+    RunFor(1);
+    ExpectScreen("play_shop_open");
+}
+
+}  // namespace
