@@ -190,7 +190,13 @@ void GameBehaviourScript::Start() {
                                                              DataManager::CurrentStage);
 }
 
-void GameBehaviourScript::OnLoaded() { SetEnabled(true); }
+void GameBehaviourScript::OnLoaded() {
+    // The stage script's "enter" runs in Init, just before this: a shop it opened keeps the
+    // stage off until the shop closes and hands it back.
+    if (auto* obj = Engine::SceneObject::Find(ShopBehaviour::SHOP_OBJECT_NAME))
+        if (auto* shop = obj->GetComponent<ShopBehaviour>(); shop && shop->Enabled()) return;
+    SetEnabled(true);
+}
 
 void GameBehaviourScript::OnDestroy() {
     if (_PlayerCon) {

@@ -1,5 +1,6 @@
 #include "PlayFixture.h"
 #include "gamedata/DataManager.h"
+#include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 
 namespace {
@@ -9,8 +10,8 @@ using Core::DataManager;
 class ShopPlayTest : public PlayTest {};
 
 // Once the first road is won the map shows the shop button; it enters the shop stage, whose shop
-// opens by itself.
-TEST_F(ShopPlayTest, TheShopButtonEntersTheShopStageAndTheShopOpens) {
+// opens by itself, and the shop's back button hands the stage back to the player.
+TEST_F(ShopPlayTest, TheShopButtonOpensTheShopAndItsBackButtonClosesIt) {
     Replay("shop");
     ASSERT_TRUE(RunUntil(
         [] { return DataManager::CurrentStage == std::optional<std::string>("s02") && Scene() == "game"; }, 400))
