@@ -78,8 +78,10 @@ protected:
         for (int i = 0; i < 1000 && !scene->Enabled(); ++i) Frames(1);
         ASSERT_TRUE(scene->Enabled()) << "the loader never handed over";
         ASSERT_TRUE(Core::GameVar::Player);
+        // This fixture's stage runs no script (its "enter" only counts), so what a shipped stage
+        // script's opening does is done here by hand; the play tests run the real openings.
         Core::GameVar::CanOperator = true;
-        Core::GameVar::SetChrEnabled(true);  // the stage script's opening does this
+        Core::GameVar::SetChrEnabled(true);
     }
     void Tap(const std::string& key) { scene->_PlayerCon_HitGUI(key); }
     static bool Visible(const std::string& key) {

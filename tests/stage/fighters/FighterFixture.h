@@ -63,6 +63,8 @@ protected:
         mono = scene->AddComponent<Loop>();
         Core::GameVar::Init(1, mono);
         Core::GameVar::ChrLimit = {-10, -10, 20, 20};
+        // fighters without a stage: no script opening switches them on, so the fixture does (the
+        // play tests see the shipped stage scripts do it)
         Core::GameVar::IsChrEnable = true;
         // record numbers as written: no difficulty scaling on entry
         Core::GameVar::_ApplyGameLevel = nullptr;
