@@ -172,6 +172,10 @@ void ShopBehaviour::Init(const std::string& shopKey) {
 
     DataManager::PlayerData->Gold.Add(GameVar::GetGold);
     GameVar::GetGold = 0;
+    // What the fighter wears is the player's: the shop offers to take it off, never to buy it.
+    if (const auto& status = DataManager::PlayerStatus)
+        for (const auto& worn : status->Equips)
+            if (worn && !IsOwned(worn->Key)) DataManager::PlayerData->EquipItems.push_back({worn->Key, true});
 
     for (const auto& chr : GameVar::Chrs)
         if (chr) chr->StartAnimation("idle");

@@ -1,5 +1,9 @@
 #include "PlayFixture.h"
+#include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
+#include "stage/fighters/ChrStatus.h"
+#include "stage/fighters/EquipItem.h"
+#include "stage/fighters/PlayerData.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 
@@ -10,8 +14,9 @@ using Core::DataManager;
 class ShopPlayTest : public PlayTest {};
 
 // Once the first road is won the map shows the shop button; it enters the shop stage, whose shop
-// opens by itself, and the shop's back button hands the stage back to the player.
-TEST_F(ShopPlayTest, TheShopButtonOpensTheShopAndItsBackButtonClosesIt) {
+// opens by itself; a potion is bought, the worn cap taken off and put back on, and the shop's back
+// button hands the stage back to the player.
+TEST_F(ShopPlayTest, TheShopButtonOpensTheShopToBuyAndEquipAndItsBackButtonClosesIt) {
     Replay("shop");
     ASSERT_TRUE(RunUntil(
         [] { return DataManager::CurrentStage == std::optional<std::string>("s02") && Scene() == "game"; }, 400))

@@ -146,6 +146,19 @@ TEST_F(ShopBehaviourTest, BuyingEquipsAtOnceAndTheButtonThenTogglesIt) {
     EXPECT_EQ(status.GetEquipedItem(0)->Key, "w0");
 }
 
+TEST_F(ShopBehaviourTest, WhatTheFighterWearsIsTheirsNotForSale) {
+    auto& status = *Core::DataManager::PlayerStatus;
+    status.Equip(Core::DataManager::GetEquipItem("w0"));  // worn from the start, never bought
+    Make();
+    Key("equip_w0");
+    EXPECT_EQ(Text("buy_bt_label"), "Unequip");
+    Key("buy_bt");
+    EXPECT_FALSE(Gui().IsMsgboxShow()) << "nothing to pay for";
+    EXPECT_FALSE(status.GetEquipedItem(0));
+    EXPECT_EQ(Text("buy_bt_label"), "Equip") << "still the player's once taken off";
+    EXPECT_EQ(Core::DataManager::PlayerData->Gold.Get(), 500);
+}
+
 TEST_F(ShopBehaviourTest, LevelRequirementRefusesUnlessTheNoticeFlagLiftsIt) {
     Make();
     Key("equip_lv");
