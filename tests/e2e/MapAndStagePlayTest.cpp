@@ -43,6 +43,8 @@ TEST_F(MapAndStagePlayTest, AFallOffersTheRevivalAndTakingItFightsOn) {
     ASSERT_TRUE(RunUntil([] { return GameVar::Player && GameVar::Player->Status->HP > 0; }, 90)) << "no revival";
     EXPECT_EQ(Scene(), "game");
     EXPECT_LT(GameVar::RevivalBallTmp, balls) << "a ball was used";
+    RunFor(2);
+    ExpectScreen("play_revived");
 }
 
 }  // namespace
@@ -55,6 +57,8 @@ TEST_F(MapAndStagePlayTest, TheStagePauseMenuLeavesForTheMapWithoutSaving) {
     ASSERT_TRUE(RunUntilScene("game", 60)) << "still in " << Scene();
     ASSERT_TRUE(RunUntilScene("map", 30)) << "still in " << Scene();
     EXPECT_FALSE(std::filesystem::exists(SaveFile(0)));
+    RunFor(4);
+    ExpectScreen("play_map_after_leaving");
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(NewGamePlayTest, SaveOnTheMapThenContinueFromTheTitle) {
     EXPECT_TRUE(DataManager::Vars->ContainsKey("s01_unlocked"));
     EXPECT_EQ(DataManager::PlayerData->Level.Get(), level);
     EXPECT_EQ(DataManager::PlayerStatus->Name, std::optional<std::string>("Ren"));
+    ExpectScreen("play_map_continued");
 }
 
 }  // namespace
