@@ -50,7 +50,7 @@ protected:
         Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(1136, 640));
         DataManager::LoadPlayerStatus("c001");
         DataManager::CurrentStageOnMap = "s01";
-        // The shipped table comes with the stages' content.
+        // A table of its own, so that the lesson lands in a stage this test knows.
         Engine::Resources::SetOverlay("data/stage_range/stage_range1.txt", "99>s01\n");
     }
     void TearDown() override {

@@ -18,7 +18,7 @@ protected:
         GameSceneTest::SetUp();
         Core::ScriptBehaviours::_Clear();
         Tutorials::TutorialServices::Install();
-        // The practice dummy; the shipped record "c000" comes with the fighters' content.
+        // A practice dummy of its own, with a test skill, in place of the shipped "c000".
         PutStatus("c000", "<Name>Dummy</Name><skill><Default>t_hit</Default></skill>");
     }
     void TearDown() override {
