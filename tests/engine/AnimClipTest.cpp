@@ -89,6 +89,9 @@ TEST_F(AnimClipTest, BadFilesNameTheFileAndThePlace) {
         {R"(<clip><track prop="pos.x"><key t="--1" v="1"/></track></clip>)",
          "bad.clip: track 1: key 1: attribute 't' is not a number: \"--1\""},
         {R"(<clip length="0.5"><event t="0.6" fn="f"/></clip>)", "bad.clip: event 1: time past the clip's length"},
+        // without a length the clip ends at its last event, but never past the longest clip
+        {R"(<clip><event t="29999999999" fn="g"/></clip>)",
+         "bad.clip: event 1: time past the longest clip there can be"},
         {R"(<clip><event t="0.1"/></clip>)", "bad.clip: event 1: missing attribute 'fn'"},
         {R"(<clip><event t="0.1" fn="f" int="1.5"/></clip>)",
          "bad.clip: event 1: attribute 'int' is not an integer: \"1.5\""},

@@ -127,6 +127,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromXml(const pugi::xml_node& root
             if (ev.time < 0) Fail(source, place, "negative time");
             // an event past the end could never fire
             if (hasLength && ev.time > clip->length) Fail(source, place, "time past the clip's length");
+            if (ev.time > MAX_LENGTH) Fail(source, place, "time past the longest clip there can be");
             ev.functionName = e.attribute("fn").value();
             if (ev.functionName.empty()) Fail(source, place, "missing attribute 'fn'");
             ev.stringParameter = e.attribute("str").value();
