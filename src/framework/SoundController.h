@@ -64,7 +64,7 @@ private:
     static std::shared_ptr<VolumeItem> _EffVolume;
     static std::optional<std::string> _LastPlayBGM;
     // Finished sources and items, reused by the next play.
-    static constexpr size_t POOL_LIMIT = 64;
+    static constexpr size_t POOL_LIMIT = 256;
     static std::vector<Engine::Ref<AudioSource>> _IdleSources;
     static std::vector<std::shared_ptr<SoundItem>> _IdleItems;
 };
