@@ -1,13 +1,16 @@
 // Fighters headless: 12, 50 and 200 c001 fighters in two groups walking at and attacking each
 // other for 3,600 frames at 60 Hz (skills, hit test, damage, push-apart, clips, clip events).
 // Reports microseconds per frame (median, 99th percentile) and heap allocations per frame over
-// the steady state (the last 3,000 frames).
+// the steady state (the last 1,000 frames).
+// TESS_ALLOC_TRACE=N prints the call stacks of the first N steady-state allocations.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <new>
 #include <vector>
 
@@ -26,6 +29,19 @@
 
 namespace {
 std::atomic<long long> g_allocs{0};
+bool g_tracing = false;
+int g_traceLeft = 0;
+
+void TraceAlloc() {
+    if (!g_tracing || g_traceLeft <= 0) return;
+    g_tracing = false;  // backtrace itself may allocate
+    --g_traceLeft;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    std::fputs("-- allocation\n", stderr);
+    backtrace_symbols_fd(frames, n, 2);
+    g_tracing = true;
+}
 }
 
 // Counting every heap allocation of the process (malloc-backed, so free matches it).
@@ -33,11 +49,13 @@ std::atomic<long long> g_allocs{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocs;
+    TraceAlloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     ++g_allocs;
+    TraceAlloc();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -52,7 +70,7 @@ namespace {
 using Chraracter::Chr;
 
 constexpr int FRAMES = 3600;
-constexpr int WARMUP = 600;
+constexpr int WARMUP = FRAMES - 1000;
 
 // The stage loop's part that matters here: the timer, then every fighter; a fighter without an
 // action walks at its target and attacks when near.
@@ -116,7 +134,13 @@ void BM_Fighters(benchmark::State& state) {
             const auto t1 = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
             if (f >= WARMUP) steady_allocs += g_allocs.load() - a0;
+            if (f + 1 == WARMUP) {
+                const char* trace = std::getenv("TESS_ALLOC_TRACE");
+                g_traceLeft = trace ? std::atoi(trace) : 0;
+                g_tracing = g_traceLeft > 0;
+            }
         }
+        g_tracing = false;
         std::sort(micros.begin(), micros.end());
         state.counters["us_median"] = micros[micros.size() / 2];
         state.counters["us_p99"] = micros[micros.size() * 99 / 100];

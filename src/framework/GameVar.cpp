@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
@@ -199,8 +200,21 @@ bool GameVar::Attack(Actions::IActionSender* sender, std::shared_ptr<Chraracter:
         return a.xMin() <= b.xMax() && b.xMin() <= a.xMax() && a.yMin() <= b.yMax() && b.yMin() <= a.yMax();
     };
     bool hit = false;
-    // A snapshot: a hit may end a fighter and take it out of the list.
-    const auto chrs = Chrs;
+    // A snapshot: a hit may end a fighter and take it out of the list. Kept per nesting depth
+    // (a hit's actions may attack again) so a frame's attacks allocate nothing.
+    static std::deque<std::vector<std::shared_ptr<Chraracter::Chr>>> snapshots;
+    static size_t depth = 0;
+    if (snapshots.size() <= depth) snapshots.emplace_back();
+    auto& chrs = snapshots[depth];
+    chrs.assign(Chrs.begin(), Chrs.end());
+    struct Leave {
+        std::vector<std::shared_ptr<Chraracter::Chr>>& list;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{chrs};
+    ++depth;
     for (const auto& chr : chrs) {
         if (!chr || chr->IsRemoved || !chr->IsEnabled || !chr->Status) continue;
         if (chr->Status->Group == group) continue;

@@ -14,6 +14,8 @@ std::vector<std::shared_ptr<SoundItem>> SoundController::_SoundItemList;
 std::shared_ptr<VolumeItem> SoundController::_BGMVolume;
 std::shared_ptr<VolumeItem> SoundController::_EffVolume;
 std::optional<std::string> SoundController::_LastPlayBGM;
+std::vector<Engine::Ref<AudioSource>> SoundController::_IdleSources;
+std::vector<std::shared_ptr<SoundItem>> SoundController::_IdleItems;
 
 namespace {
 const char* const OBJECT_NAME = "SoundController";
@@ -117,13 +119,40 @@ std::shared_ptr<SoundItem> SoundController::_Play(const std::optional<std::strin
         Engine::Log::Warning("Sound " + *id + " played without a sound object");
         return nullptr;
     }
-    auto* source = obj->AddComponent<AudioSource>();
+    AudioSource* source = nullptr;
+    while (!source && !_IdleSources.empty()) {
+        AudioSource* idle = _IdleSources.back().Get();
+        _IdleSources.pop_back();
+        if (idle && idle->ObjectPtr() == obj) source = idle;
+    }
+    if (!source) source = obj->AddComponent<AudioSource>();
     source->SetPitch(pitch);
     source->SetClip(_Clips[*id]);
-    auto item = std::make_shared<SoundItem>(*id, source, type, volume);
+    std::shared_ptr<SoundItem> item;
+    if (!_IdleItems.empty()) {
+        item = std::move(_IdleItems.back());
+        _IdleItems.pop_back();
+        *item = SoundItem(*id, source, type, volume);
+    } else {
+        item = std::make_shared<SoundItem>(*id, source, type, volume);
+    }
     _SoundItemList.push_back(item);
     item->Play(delay, fade_time, loop_count);
     return item;
+}
+
+void SoundController::_Recycle(AudioSource* source)
+{
+    // An effect sound every hit: a finished source waits, silent, for the next one.
+    if (source->ObjectPtr() != _SoundObject.Get() || _IdleSources.size() >= POOL_LIMIT) {
+        Engine::Component::Destroy(source);
+        return;
+    }
+    source->SetClip(nullptr);
+    source->SetLoop(false);
+    source->SetPitch(1);
+    source->SetVolume(1);
+    _IdleSources.emplace_back(source);
 }
 
 void SoundController::Reset()
@@ -131,6 +160,8 @@ void SoundController::Reset()
     for (const auto& item : _SoundItemList)
         item->Dispose();
     _SoundItemList.clear();
+    _IdleSources.clear();
+    _IdleItems.clear();
     _SoundObject.Reset();
     _Clips.clear();
     _BGMVolume.reset();
@@ -149,6 +180,8 @@ void SoundController::Update()
             item->Dispose();
             _SoundItemList.erase(_SoundItemList.begin() + static_cast<std::ptrdiff_t>(i));
             --i;
+            // nobody else holds it: kept for the next play
+            if (item.use_count() == 1 && _IdleItems.size() < POOL_LIMIT) _IdleItems.push_back(std::move(item));
         }
     }
 }

@@ -43,6 +43,8 @@ public:
 
     // Back to the state before the first Init of the run (test fixtures).
     static void Reset();
+    // A finished item's source: kept for reuse or destroyed.
+    static void _Recycle(AudioSource* source);
 
     void Update() override;
     void OnDestroy() override;
@@ -61,6 +63,10 @@ private:
     static std::shared_ptr<VolumeItem> _BGMVolume;
     static std::shared_ptr<VolumeItem> _EffVolume;
     static std::optional<std::string> _LastPlayBGM;
+    // Finished sources and items, reused by the next play.
+    static constexpr size_t POOL_LIMIT = 256;
+    static std::vector<Engine::Ref<AudioSource>> _IdleSources;
+    static std::vector<std::shared_ptr<SoundItem>> _IdleItems;
 };
 
 } // namespace Sound

@@ -1,5 +1,7 @@
 #include "framework/SoundItem.h"
 
+#include "framework/SoundController.h"
+
 #include "engine/core/Time.h"
 
 namespace Sound {
@@ -66,7 +68,7 @@ void SoundItem::_Dispose()
     IsRemove = true;
     if (AudioSource* s = Source()) {
         s->Stop();
-        Engine::Component::Destroy(s);
+        SoundController::_Recycle(s);
     }
 }
 

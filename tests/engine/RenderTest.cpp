@@ -492,6 +492,25 @@ TEST_F(RenderTest, TexturesLoadFromPngAndMissingOnesAreReported) {
     Resources::SetOverlay("tex/test/bad.png", "not a png");
     ExpectError("texture is not a readable PNG: tex/test/bad.png");
     EXPECT_FALSE(Texture::Load("tex/test/bad"));
+
+    // Kept by path, but a changed file is read again, and an unloaded one is not kept alive.
+    auto wide = Solid({0, 0, 1, 1}, 5, 1);
+    auto wideFile = (DataDir() / "wide.png").string();
+    ASSERT_TRUE(wide->SavePng(wideFile));
+    std::ifstream wideIn(wideFile, std::ios::binary);
+    std::stringstream wideBytes;
+    wideBytes << wideIn.rdbuf();
+    Resources::SetOverlay("tex/test/t.png", wideBytes.str());
+    auto changed = Texture::Load("tex/test/t");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->Width(), 5);
+    std::weak_ptr<const Texture> gone = changed;
+    changed.reset();
+    t.reset();
+    Resources::UnloadUnused();
+    EXPECT_TRUE(gone.expired());
+    ASSERT_TRUE(Texture::Load("tex/test/t"));
+    EXPECT_EQ(Texture::Load("tex/test/t")->Width(), 5);
 }
 
 // One picture of the demo scene. TESS_UPDATE_GOLDEN=1 rewrites it.

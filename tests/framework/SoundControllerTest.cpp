@@ -159,6 +159,32 @@ TEST_F(SoundTest, EffStopKeepsVolumeForDelayThenFadesLinearly)
     EXPECT_FALSE(SoundController::IsPlaying("long"));
 }
 
+TEST_F(SoundTest, FinishedEffectsSourceIsReusedFreshByTheNextPlay)
+{
+    // A looping, pitched play ends by a stop; the next play takes its source back as a new one.
+    auto first = SoundController::EffPlay("quarter", 0, 0, -1, 1.5f);
+    ASSERT_TRUE(first && first->Source());
+    Engine::Ref<Engine::AudioSource> source = first->Source();
+    first->Stop(0, 0);
+    first.reset();
+    Frames(2);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(source->IsPlaying());
+    Engine::Audio::ClearEvents();
+    auto second = SoundController::EffPlay("quarter", 0, 0, 0, 1);
+    EXPECT_EQ(second->Source(), source.Get());
+    EXPECT_EQ(second->ID, "quarter");
+    EXPECT_FALSE(second->IsRemove);
+    EXPECT_EQ(source->Pitch(), 1.0f);
+    int frames = 0;
+    while (Listed(second) && frames < 64 * 3) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(Plays("sound/quarter"), 1);  // played once: the old loop did not stick
+    EXPECT_EQ(SoundController::GetSoundObject()->GetComponents<Engine::AudioSource>().size(), 1u);
+}
+
 TEST_F(SoundTest, StopDuringStartDelayIsNeverHeard)
 {
     auto item = SoundController::EffPlay("quarter", 1, 0, 0, 1);

@@ -248,7 +248,7 @@ void Animation::_Collect(const AnimationState& s, float lo, float hi, bool loClo
     for (auto& e : s.clip_->events) {
         if (e.time < lo || (e.time == lo && !loClosed)) continue;
         if (e.time > hi || (e.time == hi && !hiClosed)) break;
-        pending_.push_back({e.functionName, e.stringParameter, e.intParameter});
+        pending_.push_back({s.clip_, &e});
     }
 }
 
@@ -352,8 +352,14 @@ void Animation::Advance(float deltaTime) {
     _Apply();
     if (!pending_.empty()) {
         std::vector<PendingEvent> events;
+        events.swap(sendSpare_);
         events.swap(pending_);
+        Ref<Animation> self(this);
         _Send(events);
+        if (self) {
+            events.clear();
+            if (sendSpare_.capacity() < events.capacity()) sendSpare_.swap(events);
+        }
     }
 }
 
@@ -424,10 +430,16 @@ void Animation::_Apply() {
 
 void Animation::_Send(std::vector<PendingEvent>& events) {
     Ref<Animation> self(this);
-    for (auto& e : events) {
+    for (auto& pending : events) {
         if (!self) return;
-        for (auto* relay : Object().GetComponents<AnimationEvents>()) {
-            if (!relay->Enabled()) continue;
+        const ClipEvent& e = *pending.event;
+        // The relays present when this event starts, without a list of them: a handler may add
+        // components, so they are counted first and reached by index.
+        auto& comps = Object().Components();
+        const size_t count = comps.size();
+        for (size_t i = 0; i < count && i < comps.size(); ++i) {
+            auto* relay = dynamic_cast<AnimationEvents*>(comps[i].get());
+            if (!relay || !relay->IsAlive() || !relay->Enabled()) continue;
             World::Guard("animation event", [&] { relay->OnEvent.Invoke(e.functionName, e.stringParameter, e.intParameter); });
             if (!self) return;
         }

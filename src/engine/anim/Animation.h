@@ -112,9 +112,10 @@ private:
         float sum = 0;
         float weight = 0;
     };
+    // An event to send: the clip is held so its texts stay valid while handlers run.
     struct PendingEvent {
-        std::string functionName, stringParameter;
-        int intParameter;
+        std::shared_ptr<const AnimationClip> clip;
+        const ClipEvent* event;
     };
 
     AnimationState* _Start(AnimationState& s);
@@ -129,6 +130,7 @@ private:
     std::deque<std::string> queue_;
     std::vector<Channel> channels_;
     std::vector<PendingEvent> pending_;
+    std::vector<PendingEvent> sendSpare_;  // the last send's storage, for the next one
     std::string defaultClip_;
     size_t index_;  // in the live list
 };

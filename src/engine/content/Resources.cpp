@@ -135,7 +135,16 @@ int Resources::UnloadUnused() {
     return n;
 }
 
-void Resources::ClearCache() { _Cache().clear(); }
+namespace {
+unsigned long long g_cacheGeneration = 0;
+}
+
+void Resources::ClearCache() {
+    _Cache().clear();
+    ++g_cacheGeneration;
+}
+
+unsigned long long Resources::CacheGeneration() { return g_cacheGeneration; }
 
 void Resources::SetOverlay(std::string fileName, std::string bytes) {
     ValidatePath(fileName);

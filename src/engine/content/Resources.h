@@ -61,6 +61,9 @@ public:
     // Drops cache entries nobody else holds.
     static int UnloadUnused();
     static void ClearCache();
+    // Changes whenever the cache is cleared (root or overlay changes): keepers of their own
+    // look-up tables drop them when it moves.
+    static unsigned long long CacheGeneration();
 
     // In-memory files over the root (tests): full file name with extension, e.g. "data/sys/msg.xml".
     static void SetOverlay(std::string fileName, std::string bytes);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,16 @@ public:
     size_t Count() const { return entries_.size(); }
 
     void Invoke(Args... args) const {
+        // The usual few handlers are copied to the stack: raising then allocates nothing.
+        constexpr size_t FEW = 4;
+        if (entries_.size() <= FEW) {
+            std::array<std::shared_ptr<Entry>, FEW> few;
+            const size_t n = entries_.size();
+            for (size_t i = 0; i < n; ++i) few[i] = entries_[i];
+            for (size_t i = 0; i < n; ++i)
+                if (few[i]->live) few[i]->handler(args...);
+            return;
+        }
         auto snapshot = entries_;
         for (auto& e : snapshot)
             if (e->live) e->handler(args...);

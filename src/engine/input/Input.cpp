@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +24,10 @@ struct RawEvent {
 struct State {
     std::vector<Touch> touches;
     std::deque<RawEvent> pending;
+    // Sample's scratch, kept so a frame allocates nothing once they have grown.
+    std::vector<Vector2> previous;
+    std::vector<int> settled;  // fingers that began or ended this frame
+    std::deque<RawEvent> later;
     bool quit = false;
     bool sdl = false;
 };
@@ -103,17 +106,19 @@ void Input::Sample() {
     std::erase_if(s.touches, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
-    std::vector<Vector2> previous;
-    previous.reserve(s.touches.size());
+    auto& previous = s.previous;
+    previous.clear();
     for (auto& t : s.touches) {
         previous.push_back(t.position);
         t.phase = TouchPhase::Stationary;
     }
 
-    std::set<int> settled;  // fingers that began or ended this frame
-    std::deque<RawEvent> later;
+    auto& settled = s.settled;
+    auto& later = s.later;
+    settled.clear();
+    later.clear();
     for (auto& e : s.pending) {
-        if (settled.count(e.finger)) {
+        if (std::find(settled.begin(), settled.end(), e.finger) != settled.end()) {
             later.push_back(e);
             continue;
         }
@@ -125,7 +130,7 @@ void Input::Sample() {
                 } else {
                     s.touches.push_back({e.finger, e.position, {}, TouchPhase::Began});
                     previous.push_back(e.position);
-                    settled.insert(e.finger);
+                    settled.push_back(e.finger);
                 }
                 break;
             case TouchPhase::Moved:
@@ -136,14 +141,14 @@ void Input::Sample() {
                 if (t) {
                     t->position = e.position;
                     t->phase = e.what;
-                    settled.insert(e.finger);
+                    settled.push_back(e.finger);
                 }
                 break;
             case TouchPhase::Stationary:
                 break;
         }
     }
-    s.pending = std::move(later);
+    s.pending.swap(later);
 
     for (size_t i = 0; i < s.touches.size(); ++i) {
         auto& t = s.touches[i];

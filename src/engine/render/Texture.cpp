@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include "engine/content/ImageHeader.h"
 #include "engine/content/Resources.h"
@@ -108,7 +109,34 @@ std::shared_ptr<Texture> Texture::FromPngBytes(std::string_view bytes, int maxSi
     return tex;
 }
 
+namespace {
+// Textures by the path they were asked for, so a repeated load (a font, an icon set on every
+// hit) skips resolving the file; weak, so unloading unused resources still frees them.
+struct LoadedByPath {
+    std::map<std::string, std::weak_ptr<const Texture>, std::less<>> byPath;
+    unsigned long long generation = 0;
+};
+LoadedByPath& Loaded() {
+    static LoadedByPath l;
+    return l;
+}
+}  // namespace
+
 std::shared_ptr<const Texture> Texture::Load(std::string_view path) {
+    auto& loaded = Loaded();
+    if (loaded.generation != Resources::CacheGeneration()) {
+        loaded.byPath.clear();
+        loaded.generation = Resources::CacheGeneration();
+    }
+    if (auto it = loaded.byPath.find(path); it != loaded.byPath.end()) {
+        if (auto tex = it->second.lock()) return tex;
+    }
+    auto tex = _LoadResolved(path);
+    if (tex) loaded.byPath[std::string(path)] = tex;
+    return tex;
+}
+
+std::shared_ptr<const Texture> Texture::_LoadResolved(std::string_view path) {
     auto found = Resources::Resolve(path);
     if (!found || found->extension != "png") {
         Log::Error("texture not found: " + std::string(path));

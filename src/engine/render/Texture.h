@@ -60,6 +60,8 @@ public:
     static void _SetDestroyHook(void (*hook)(uint64_t id));
 
 private:
+    static std::shared_ptr<const Texture> _LoadResolved(std::string_view path);
+
     int width_, height_;
     std::vector<uint8_t> pixels_;
     std::string name_;

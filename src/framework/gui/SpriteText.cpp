@@ -26,6 +26,12 @@ int LongestLine(const std::u32string& s) {
 
 std::u32string SpriteText::Decode(std::string_view text) {
     std::u32string out;
+    Decode(text, out);
+    return out;
+}
+
+void SpriteText::Decode(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -43,7 +49,6 @@ std::u32string SpriteText::Decode(std::string_view text) {
         out.push_back(cp);
         i += n;
     }
-    return out;
 }
 
 int SpriteText::GlyphCode(char32_t ch, int start_code) {
@@ -83,8 +88,9 @@ void SpriteText::_Init(int limit, int layer, int align, float scale, Engine::Col
     _VSize = v_size;
     _StartCode = start_code;
 
-    std::u32string initial;
-    if (str) initial = Decode(*str);
+    std::u32string& initial = _Chars;
+    initial.clear();
+    if (str) Decode(*str, initial);
 
     const float b = SIZE_W * scale, h = SIZE_H * scale;
     float x0 = 0;
@@ -97,7 +103,14 @@ void SpriteText::_Init(int limit, int layer, int align, float scale, Engine::Col
         x0 = (0.75f * static_cast<float>(n) + 0.5f) * b;
     }
 
-    auto mesh = std::make_shared<Engine::Mesh>();
+    auto* renderer = Object().GetComponent<Engine::MeshRenderer>();
+    if (!renderer) renderer = Object().AddComponent<Engine::MeshRenderer>();
+    _Renderer = renderer;
+    // A text laid out again (a pooled one) rewrites its own mesh in place.
+    std::shared_ptr<Engine::Mesh> mesh = renderer->GetMesh();
+    if (!mesh || mesh.use_count() > 2) mesh = std::make_shared<Engine::Mesh>();
+    mesh->Vertices.clear();
+    mesh->Colors.clear();
     const size_t count = static_cast<size_t>(_Limit) * 6;
     mesh->Vertices.reserve(count);
     mesh->UV.assign(count, {});
@@ -120,13 +133,20 @@ void SpriteText::_Init(int limit, int layer, int align, float scale, Engine::Col
     }
     for (size_t k = 0; k < count; ++k) mesh->Triangles[k] = static_cast<int>(k);
 
-    auto* renderer = Object().GetComponent<Engine::MeshRenderer>();
-    if (!renderer) renderer = Object().AddComponent<Engine::MeshRenderer>();
-    _Renderer = renderer;
     renderer->SetMesh(std::move(mesh));
     auto& material = renderer->GetMaterial();
-    material.SetShader("Transparent/Constant");
-    auto tex = Engine::Texture::Load("tex/font/" + std::string(font));
+    constexpr std::string_view SHADER = "Transparent/Constant";
+    if (material.ShaderName() != SHADER) material.SetShader(std::string(SHADER));
+    std::shared_ptr<const Engine::Texture> tex;
+    constexpr std::string_view PREFIX = "tex/font/";
+    char path[64];
+    if (PREFIX.size() + font.size() <= sizeof path) {  // no path string for the usual short names
+        PREFIX.copy(path, PREFIX.size());
+        font.copy(path + PREFIX.size(), font.size());
+        tex = Engine::Texture::Load(std::string_view(path, PREFIX.size() + font.size()));
+    } else {
+        tex = Engine::Texture::Load(std::string(PREFIX) + std::string(font));
+    }
     if (tex) tex->SetWrapMode(Engine::TextureWrapMode::Repeat);
     material.SetMainTexture(std::move(tex));
     material.SetColor(color);
@@ -137,7 +157,8 @@ void SpriteText::SetText(std::string_view text) {
     if (!renderer || !renderer->GetMesh()) return;
     auto& uv = renderer->MutableMesh().UV;
     uv.resize(static_cast<size_t>(_Limit) * 6);
-    const std::u32string chars = Decode(text);
+    Decode(text, _Chars);
+    const std::u32string& chars = _Chars;
     const int length = static_cast<int>(chars.size());
     size_t i = 0;
     for (int j = 0; j < _Limit; ++j) {

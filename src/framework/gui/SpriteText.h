@@ -66,6 +66,7 @@ public:
 
     // Characters (code points) of a UTF-8 text.
     static std::u32string Decode(std::string_view text);
+    static void Decode(std::string_view text, std::u32string& out);
 
 protected:
     int _Limit = 0;
@@ -76,4 +77,5 @@ protected:
     float _VSize = 0.21f;
     int _StartCode = 33;
     Engine::Ref<Engine::MeshRenderer> _Renderer;
+    std::u32string _Chars;  // scratch of SetText and layout
 };

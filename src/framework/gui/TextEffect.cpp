@@ -9,10 +9,58 @@
 #include "framework/XDepth.h"
 #include "framework/XLayer.h"
 
+namespace {
+// Hidden finished texts. Scenes destroy their objects: a handle then reads as empty and is dropped.
+std::vector<Engine::Ref<TextEffect>>& Pool() {
+    static std::vector<Engine::Ref<TextEffect>> pool;
+    return pool;
+}
+
+int CodePoints(std::string_view text) {
+    int n = 0;
+    for (size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        i += ok ? len : 1;  // a stray byte counts as one, as Decode keeps it
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
+TextEffect* TextEffect::_FromPool() {
+    auto& pool = Pool();
+    while (!pool.empty()) {
+        TextEffect* fx = pool.back().Get();
+        pool.pop_back();
+        if (!fx || fx->Object().IsDestroyed()) continue;
+        fx->_Timer = 0;
+        fx->_Restart = true;
+        fx->_RestartFrame = Engine::Time::FrameCount();
+        fx->transform().SetParent(nullptr, false);
+        fx->Object().SetActive(true);
+        return fx;
+    }
+    return nullptr;
+}
+
+void TextEffect::_Finish() {
+    auto& pool = Pool();
+    std::erase_if(pool, [](const Engine::Ref<TextEffect>& r) { return !r; });
+    if (pool.size() >= POOL_LIMIT) {
+        Engine::SceneObject::Destroy(&Object());
+        return;
+    }
+    Object().SetActive(false);
+    pool.emplace_back(this);
+}
+
 TextEffect* TextEffect::_Make(std::string_view text, float scale, Engine::Color color) {
-    auto* obj = Engine::SceneObject::Create("SpriteText");
-    auto* fx = obj->AddComponent<TextEffect>();
-    const int length = static_cast<int>(Decode(text).size());
+    TextEffect* fx = _FromPool();
+    if (!fx) fx = Engine::SceneObject::Create("SpriteText")->AddComponent<TextEffect>();
+    const int length = CodePoints(text);
     fx->_Init(length, Core::XLayer::GUI, ALIGN_CENTER, scale, color, Font::Font1, std::nullopt, GRID_TEXT.w_step,
               GRID_TEXT.v_start, GRID_TEXT.v_size, GRID_TEXT.start_code);
     fx->SetText(text);
@@ -58,6 +106,11 @@ TextEffect* TextEffect::CreateGUI(int value, Engine::Vector3 pos, float scale, E
 void TextEffect::Start() { _StartPos = transform().LocalPosition(); }
 
 void TextEffect::Update() {
+    if (_Restart) {
+        if (Engine::Time::FrameCount() == _RestartFrame) return;
+        _Restart = false;
+        Start();
+    }
     if (!Core::GameVar::IsPlaying()) return;
     const float t = _Timer;
     const float dt = Engine::Time::DeltaTime();
@@ -67,7 +120,10 @@ void TextEffect::Update() {
         tr.SetLocalPosition(_StartPos + Engine::Vector3{0, jump, 0});
         _StartPos.y += dt * _MoveY1;
     }
-    if (t > LITE_TIME) Engine::SceneObject::Destroy(&Object());
+    if (t > LITE_TIME) {
+        _Finish();
+        return;
+    }
     if (t > JUMP_TIME) tr.SetLocalPosition(tr.LocalPosition() + Engine::Vector3{0, dt * _MoveY2, 0});
     _Timer += dt;
 }

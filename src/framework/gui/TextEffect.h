@@ -27,6 +27,15 @@ public:
     float _MoveY2 = 0.01f;
     float _MoveY3 = 0.05f;
 
+    // Finished texts wait hidden for reuse, at most this many; a hit then builds no new object.
+    static constexpr size_t POOL_LIMIT = 256;
+
 private:
     static TextEffect* _Make(std::string_view text, float scale, Engine::Color color);
+    static TextEffect* _FromPool();
+    void _Finish();
+
+    // A reused text starts over on the next frame, as a new one's Start would.
+    bool _Restart = false;
+    int _RestartFrame = 0;
 };

@@ -1,5 +1,6 @@
 #include "stage/fighters/GUIStatus.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -67,6 +68,13 @@ void SetMainTexture(GUISprite* sprite, const std::string& path) {
     for (auto* r : renderers) r->GetMaterial().SetMainTexture(tex);
 }
 
+template <class Int>
+void AppendInt(std::string& out, Int value) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, end);
+}
+
 void SetScaleX(GUISprite* sprite, float x) {
     if (auto* go = sprite ? sprite->GameObject.Get() : nullptr) go->transform().SetLocalScale({x, 1, 1});
 }
@@ -115,12 +123,27 @@ void GUIStatus::Refresh(Chr& chr) {
     const float hp_share = s.HPMax != 0 ? static_cast<float>(s.HP) / static_cast<float>(s.HPMax) : 0.0f;
     SetScaleX(_Sprite(_MPBar), mp_share);
     SetScaleX(_Sprite(_HPBar), hp_share);
-    SetMainTexture(_Sprite(_ChrIcon), "tex/chr/ico/" + s.Key);
-    _HPString = std::to_string(s.HP) + "/" + std::to_string(s.HPMax);
-    _MPString = std::to_string(FloorWhole(s.MP)) + "/" + std::to_string(s.MPMax);
+    // Refreshed on every hit: the icon is loaded again only when the fighter shown changes, and
+    // the texts are rebuilt in their own buffers.
+    if (!_IconShown || _IconKey != s.Key) {
+        _IconKey = s.Key;
+        _IconShown = true;
+        SetMainTexture(_Sprite(_ChrIcon), "tex/chr/ico/" + s.Key);
+    }
+    _HPString.clear();
+    AppendInt(_HPString, s.HP);
+    _HPString += '/';
+    AppendInt(_HPString, s.HPMax);
+    _MPString.clear();
+    AppendInt(_MPString, FloorWhole(s.MP));
+    _MPString += '/';
+    AppendInt(_MPString, s.MPMax);
     int level = s.EnemyDummyLevel;
     if (chr._IsPlayer() && Core::DataManager::PlayerData) level = Core::DataManager::PlayerData->Level.Get();
-    _NameString = "Lv" + std::to_string(level) + " " + s.Name.value_or("");
+    _NameString.assign("Lv");
+    AppendInt(_NameString, level);
+    _NameString += ' ';
+    if (s.Name) _NameString += *s.Name;
     if (auto* t = _Text(_HPText)) t->SetText(_HPString);
     if (auto* t = _Text(_MPText)) t->SetText(_MPString);
     if (auto* t = _Text(_NameText)) t->SetText(_NameString);

@@ -53,6 +53,8 @@ private:
     bool _MPFlashSW = false;
     bool _IsAlive = true;
     std::string _HPString, _MPString, _NameString;
+    std::string _IconKey;
+    bool _IconShown = false;
 };
 
 }  // namespace Chraracter

@@ -265,13 +265,46 @@ TEST_F(WidgetTest, FloatingTextJumpsRisesAndVanishes) {
     EXPECT_EQ(fx->transform().LocalPosition(), q);
     Frames(1);
     EXPECT_GT(fx->transform().LocalPosition().y, q.y);
-    // Destroyed on the first frame that starts after more than a second: t = 0.3 + 45/64.
+    // Gone on the first frame that starts after more than a second: t = 0.3 + 45/64. It waits
+    // hidden for the next text.
     Frames(42);
-    EXPECT_TRUE(obj);
+    EXPECT_TRUE(obj->ActiveSelf());
     Frames(1);
-    EXPECT_TRUE(obj);
+    EXPECT_TRUE(obj->ActiveSelf());
+    Frames(1);
+    ASSERT_TRUE(obj);
+    EXPECT_FALSE(obj->ActiveSelf());
+
+    // The next text reuses it, laid out for its own length, and starts over on the next frame.
+    auto* next = TextEffect::CreateGUI("12345", {-0.2f, 0.1f, 2.5f}, 2, Color{1, 0, 0, 1});
+    EXPECT_EQ(&next->Object(), obj.Get());
+    EXPECT_TRUE(obj->ActiveSelf());
+    EXPECT_EQ(next->Limit(), 5);
+    EXPECT_EQ(next->_Timer, 0);
+    ASSERT_TRUE(next->Renderer()->GetMesh());
+    EXPECT_EQ(next->Renderer()->GetMesh()->Vertices.size(), 30u);
+    EXPECT_EQ(next->Renderer()->GetMesh()->UV.size(), 30u);
+    EXPECT_EQ(next->GetMaterial().GetColor(), (Color{1, 0, 0, 1}));
+    Frames(1);
+    EXPECT_EQ(next->_StartPos.x, -0.2f);
+    EXPECT_NEAR(next->_StartPos.y, 0.1f + 0.025f / 64, 1e-6f);
+}
+
+TEST_F(WidgetTest, PooledFloatingTextsDieWithTheirScene) {
+    auto* fx = TextEffect::Create("7", {0, 0, 0}, 1, Color::White());
+    Engine::Ref<Engine::SceneObject> obj = &fx->Object();
+    RunSeconds(1.2f);
+    ASSERT_TRUE(obj);
+    EXPECT_FALSE(obj->ActiveSelf());
+    // The stage root goes (a scene change): the hidden text goes with it, and the next hit
+    // builds a fresh one.
+    Engine::SceneObject::Destroy(Core::GameVar::Root.Get());
     Frames(1);
     EXPECT_FALSE(obj);
+    auto* again = TextEffect::CreateGUI("8", {0, 0, 0}, 1, Color::White());
+    EXPECT_TRUE(again->Object().ActiveSelf());
+    Frames(2);
+    EXPECT_TRUE(again->Object().ActiveSelf());
 }
 
 TEST_F(WidgetTest, StageFloatingTextTravelsWithTheRoot) {
