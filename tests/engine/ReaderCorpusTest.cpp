@@ -1,25 +1,12 @@
 // The reader fuzz targets' committed corpora, replayed through the same entry points.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include "support/FuzzCorpus.h"
 
 #include "engine/runtime/ReaderFuzz.h"
 #include "support/TestFixture.h"
 
 namespace {
-
-std::vector<std::vector<std::uint8_t>> ReadCorpus(const char* name) {
-    std::vector<std::vector<std::uint8_t>> out;
-    std::filesystem::path dir = std::filesystem::path(TESS_SOURCE_DIR) / "fuzz" / "corpus" / name;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
-}
 
 class ReaderCorpusTest : public TessTest {
 protected:

@@ -1,9 +1,7 @@
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "DataFixture.h"
+#include "support/FuzzCorpus.h"
 #include "gamedata/DesignDataFuzz.h"
 
 using Core::DataManager;
@@ -21,12 +19,9 @@ protected:
 
 // The fuzz target's committed corpus, through the same entry point; every kind is in it.
 TEST_F(DesignDataCorpusTest, CorpusReplays) {
-    const auto dir = std::filesystem::path(TESS_SOURCE_DIR) / "fuzz/corpus/design_data";
     std::set<int> kinds;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        ASSERT_FALSE(bytes.empty()) << entry.path();
+    for (const auto& bytes : ReadCorpus("design_data")) {
+        ASSERT_FALSE(bytes.empty());
         kinds.insert(bytes[0]);
         Core::DesignDataFuzz::ReadOne(bytes.data(), bytes.size());
     }

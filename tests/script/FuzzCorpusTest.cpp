@@ -1,25 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
 #include "script/ScriptFuzz.h"
-
-namespace {
-
-std::vector<std::vector<std::uint8_t>> ReadCorpus(const char* name) {
-    std::vector<std::vector<std::uint8_t>> out;
-    std::filesystem::path dir = std::filesystem::path(TESS_SOURCE_DIR) / "fuzz" / "corpus" / name;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return out;
-}
-
-}  // namespace
+#include "support/FuzzCorpus.h"
 
 // The fuzz entry points abort on a broken invariant; here they replay the committed corpus.
 TEST(ScriptFuzzCorpus, CompilerInputs) {
