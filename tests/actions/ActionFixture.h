@@ -1,22 +1,29 @@
 #pragma once
+#include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "actions/ActionFactory.h"
-#include "actions/ActionServices.h"
 #include "actions/IAction.h"
 #include "actions/IActionSender.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "framework/GameVar.h"
+#include "framework/CameraManager.h"
 #include "framework/SoundController.h"
 #include "framework/TimeManager.h"
+#include "framework/XDepth.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/TextEffect.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/ComboEffect.h"
+#include "stage/GameItem.h"
 #include "stage/ThrowObject.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/ChrStatus.h"
@@ -138,7 +145,24 @@ using FakePlayer = Recording<Chraracter::Player>;
 constexpr int ENEMY = Chraracter::ChrStatus::GROUP_ENEMY;
 constexpr int PLAYER = Chraracter::ChrStatus::GROUP_PLAYER;
 
-// The real vocabulary over an empty scene with timer and camera; the outside services record.
+// The characters a bitmap-font text shows (fonts 1 to 3), read back from its glyph cells; empty
+// slots read as nothing.
+inline std::string Shown(const SpriteText& text) {
+    constexpr auto g = SpriteText::GRID_TEXT;
+    std::string out;
+    auto* renderer = text.Renderer();
+    if (!renderer || !renderer->GetMesh()) return out;
+    const auto& uv = renderer->GetMesh()->UV;
+    for (size_t j = 0; j + 6 <= uv.size(); j += 6) {
+        const int row = static_cast<int>(std::lround(uv[j + 2].y / g.v_start));
+        const int code = static_cast<int>(std::lround((uv[j + 2].x + static_cast<float>(row)) * g.w_step));
+        if (code != SpriteText::CODE_EMPTY) out += static_cast<char>(code + g.start_code);
+    }
+    return out;
+}
+
+// The real vocabulary over an empty scene with timer, camera and the stage's HUD counters; what
+// the commands make is read back from the scene.
 class ActionTest : public TessTest {
 protected:
     void SetUp() override {
@@ -147,25 +171,19 @@ protected:
         Core::DataManager::ClearActions();
         Core::DataManager::Init();
         Core::GameVar::_ResetStatics();
-        // The commands are tested alone: their entries record what they asked for (texts, HUD
-        // counters) or stay empty; the play tests run the real ones.
-        Core::Actions::ActionServices::_Reset();
         Sound::SoundController::Reset();
         Sound::SoundController::Init();
         scene = Engine::SceneObject::Create("scene")->AddComponent<SceneComponent>();
         Core::GameVar::Init(10, scene);
-        using Core::Actions::ActionServices;
-        ActionServices::_TextEffect = [this](const std::string& text, Engine::Vector3 pos, float scale,
-                                             Engine::Color color) { texts.push_back({text, pos, scale, color}); };
-        ActionServices::_SetGUIText = [this](const std::string& key, const std::string& text) {
-            guiTexts.push_back(key + "=" + text);
-        };
-        ActionServices::_SetGUIVisible = [this](const std::string& key, bool visible) {
-            guiVisible.push_back(key + (visible ? " on" : " off"));
-        };
+        // The counters the commands write, as the stage's HUD has them (gold hidden until earned).
+        auto& gui = *Core::GameVar::GUICon;
+        gui.AddText("throw_item_count", 3, -1, {0, 0}, 2, 1, Engine::Color::White(), false, "font1");
+        gui.AddText("get_gold_txt", 6, -1, {0, 0}, 2, 1, Engine::Color::White(), false, "font1");
+        gui.AddSprite("get_gold_ico", "coin", {0, 0}, 2, false);
+        gui.Find("get_gold_txt")->SetVisible(false);
+        gui.Find("get_gold_ico")->SetVisible(false);
     }
     void TearDown() override {
-        Core::Actions::ActionServices::_Reset();
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
         Sound::SoundController::Reset();
@@ -212,11 +230,13 @@ protected:
         Core::GameVar::Chrs.push_back(chr);
         return chr;
     }
-    // One frame of the scene: the engine advances time, then the scene runs its timer.
+    // One frame of the scene: the engine advances time, then the scene runs its timer. Pickups are
+    // noted as they are made, before they fly.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             Frames(1);
             Core::GameVar::Timer->Update();
+            Drops();
         }
     }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 64 + 0.5f)); }
@@ -228,8 +248,64 @@ protected:
         return n;
     }
 
+    // The floating texts on the stage, oldest first.
+    static std::vector<Text> Texts() {
+        std::vector<Text> out;
+        for (auto* obj : Engine::World::Objects()) {
+            auto* fx = obj->GetComponent<TextEffect>();
+            if (!fx || obj->IsDestroyed() || !obj->ActiveSelf()) continue;
+            // The stage point it was made at: back from the GUI camera through the stage camera.
+            Engine::Vector3 at = fx->transform().Position();
+            at.z -= Core::XDepth::TEXT_EFFECT_DEPTH;
+            if (auto* cams = Core::GameVar::Camera.get(); cams && cams->MainCam && cams->GUICam)
+                at = cams->MainCam->ScreenToWorldPoint(cams->GUICam->WorldToScreenPoint(at));
+            if (auto* root = Core::GameVar::Root.Get()) at = at - root->transform().Position();
+            const float scale = fx->Renderer()->GetMesh()->Vertices[0].y / SpriteText::SIZE_H;
+            out.push_back({Shown(*fx), at, scale, fx->GetMaterial().GetColor()});
+        }
+        return out;
+    }
+    static void ExpectNear(Engine::Vector3 got, Engine::Vector3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    }
+    // A HUD counter's text and whether it shows.
+    static std::string HudText(const std::string& key) {
+        return Shown(*Core::GameVar::GUICon->Get<X2D::XGUI::GUISpriteText>(key)->GetSpriteText());
+    }
+    static bool HudVisible(const std::string& key) { return Core::GameVar::GUICon->Get(key)->IsVisible; }
+
+    struct Drop {
+        std::string key;
+        Engine::Vector3 pos, vec;
+    };
+    // Every pickup made so far, as it was made: its record's key, where it starts and the throw
+    // it got (the given vector scaled by the pickup's own random factors).
+    std::vector<Drop>& Drops() {
+        for (auto* obj : Engine::World::Objects()) {
+            auto* item = obj->GetComponent<GameItem>();
+            if (!item || !_SeenDrops.insert(item).second) continue;
+            _Drops.push_back({DropKey(item->GetStatus()), item->Pos(), item->Vec()});
+        }
+        return _Drops;
+    }
+    // The key of a pickup record read so far ("?" for none).
+    static std::string DropKey(const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s) {
+        for (const auto& [key, record] : Core::DataManager::_GameItemDB)
+            if (record == s) return key;
+        return "?";
+    }
+    // A pickup thrown with vec: each part within the pickup's random factors, either way in x and z.
+    static bool ThrownWith(Engine::Vector3 got, Engine::Vector3 vec) {
+        const auto within = [](float v, float lo, float hi) { return v >= lo - 1e-6f && v <= hi + 1e-6f; };
+        return within(std::fabs(got.x), 0.5f * vec.x, 2.0f * vec.x) && within(got.y, 2.8f * vec.y, 3.2f * vec.y) &&
+               within(std::fabs(got.z), 0.2f * vec.z, 0.5f * vec.z);
+    }
+
     SceneComponent* scene = nullptr;
-    std::vector<Text> texts;
-    std::vector<std::string> guiTexts;
-    std::vector<std::string> guiVisible;
+
+private:
+    std::vector<Drop> _Drops;
+    std::unordered_set<const GameItem*> _SeenDrops;
 };

@@ -103,14 +103,14 @@ TEST_F(ScriptEventTest, TheBuildersHandInTheirTables) {
 TEST_F(ScriptEventTest, ScriptCallActionsStartFunctionsOfTheCurrentScriptUnlessOneIsCurrent) {
     ScriptEvent& h = Host("function g(a){ setVar('g', a); } function w(){ sleep(1); }");
     const std::vector<std::string> args{"first"};
-    ASSERT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+    ASSERT_TRUE(Core::GameVar::_ScriptExec("g", &args));
     EXPECT_EQ(Var(h, "g"), "first");
     h.Script()->Exec("w");
     const std::vector<std::string> later{"second"};
-    EXPECT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &later));
+    EXPECT_TRUE(Core::GameVar::_ScriptExec("g", &later));
     EXPECT_EQ(Var(h, "g"), "first");  // dropped while a function is current
     h.Dispose();
-    EXPECT_FALSE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+    EXPECT_FALSE(Core::GameVar::_ScriptExec("g", &args));
 }
 
 TEST_F(ScriptEventTest, EveryHostAnswersItsOwnInterpreter) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "actions/ActionServices.h"
 #include "actions/IAction.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
@@ -98,8 +97,6 @@ protected:
         Core::GameVar::ChrLimit = {-10, -10, 20, 20};
         Core::GameVar::_ApplyGameLevel = nullptr;
         X2D::Eff::Effect::RegisterClasses();
-        ThrowObject::InstallServices();
-        BarrierObject::InstallServices();
         Engine::Resources::SetOverlay("eff/t_mark.model",
                                       "<model><node name=\"t_mark\"><quad size=\"0.01 0.01\"/></node></model>");
         Engine::Resources::SetOverlay("data/eff/t_mark.xml",

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -22,7 +21,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/Effect.h"
-#include "stage/StageServices.h"
+#include "stage/GameItem.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
@@ -684,17 +683,15 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
             StartAnimation("ded");
             _Action.Wait(Action::TYPE_OTHER, 10);
             // The script host drops the call while one of its functions runs.
-            if (Status->Events.Defeat && Core::Actions::ActionServices::_ScriptExec)
-                Core::Actions::ActionServices::_ScriptExec(*Status->Events.Defeat, nullptr);
+            if (Status->Events.Defeat && Core::GameVar::_ScriptExec)
+                Core::GameVar::_ScriptExec(*Status->Events.Defeat, nullptr);
             const int n = Engine::Random::Range(Status->DropItemCountMin, Status->DropItemCountMax);
             for (int i = 0; i < n && Status->DropItems; ++i) {
                 for (const auto& drop : *Status->DropItems) {
                     if (drop.Rate >= Engine::Random::Range(0, 100)) {
                         auto item = Core::DataManager::GetGameItemStatus(drop.Key);
                         if (!item) throw Core::GameException("drop " + drop.Key + " has no pickup record");
-                        if (Core::Actions::ActionServices::_CreateGameItem)
-                            Core::Actions::ActionServices::_CreateGameItem(
-                                GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
+                        GameItem::Create(GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
                         break;
                     }
                 }

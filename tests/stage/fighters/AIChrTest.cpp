@@ -3,7 +3,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "actions/ActionServices.h"
 #include "engine/render/MeshRenderer.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/AI_Atk.h"
@@ -380,12 +379,8 @@ TEST_F(AIChrTest, TimedFighterDiesOnTimeAndLeavesWithoutBlinking) {
 
 TEST_F(AIChrTest, AddChrCommandBuildsPlainAndTimedFighters) {
     PutEnemy("t_e", "");
-    auto p = Foe("p", {0.3f, 0, 0.1f});  // a fighter exists: the services are installed
-    ASSERT_TRUE(Core::Actions::ActionServices::_NewAIChr);
-    auto plain = Core::Actions::ActionServices::_NewAIChr("t_e", Core::DataManager::GetChrStatus("t_e", false),
-                                                          {0.3f, 0, 0.1f}, PLAYER, 0);
-    auto timed = Core::Actions::ActionServices::_NewAIChr("t_e", Core::DataManager::GetChrStatus("t_e", false),
-                                                          {0.3f, 0, 0.1f}, PLAYER, 2);
+    auto plain = AIChr::New("t_e", Core::DataManager::GetChrStatus("t_e", false), {0.3f, 0, 0.1f}, PLAYER, 0);
+    auto timed = AIChr::New("t_e", Core::DataManager::GetChrStatus("t_e", false), {0.3f, 0, 0.1f}, PLAYER, 2);
     ASSERT_NE(dynamic_cast<AIChr*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<AIChrTimer*>(plain.get()), nullptr);
     EXPECT_EQ(plain->Status->Group, ENEMY);

@@ -6,6 +6,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "framework/ScopedEntry.h"
+#include "stage/GameItem.h"
 #include "stage/ComboEffect.h"
 #include "stage/fighters/FighterFixture.h"
 
@@ -184,19 +187,15 @@ TEST_F(DamageTest, DeathRunsEffectScriptDropsKillCreditAndDeathWait) {
     PutStatus("t_drop", "<DropItem min=\"1\" max=\"3\"><item key=\"coin\" rate=\"100\"/></DropItem>"
                         "<Event><Defeat>on_boss</Defeat></Event>");
     std::vector<std::string> scripts;
-    int drops = 0;
-    Core::Actions::ActionServices::_ScriptExec = [&](const std::string& name, const std::vector<std::string>* args) {
-        scripts.push_back(name);
-        EXPECT_EQ(args, nullptr);
-        return true;
-    };
-    Core::Actions::ActionServices::_CreateGameItem = [&](Vector3 pos, const auto& item, Vector3 vec) {
-        ++drops;
-        EXPECT_TRUE(item);
-        EXPECT_FLOAT_EQ(pos.y, 0.04f);  // raised by half the rectangle
-        EXPECT_EQ(vec, (Vector3{1, 1, 1}));
-    };
-    Put("data/item/coin.xml", "<item><Type>gold</Type></item>");
+    // No stage script runs here: the defeat event's call is recorded.
+    Core::ScopedEntry script(Core::GameVar::_ScriptExec,
+                             [&](const std::string& name, const std::vector<std::string>* args) {
+                                 scripts.push_back(name);
+                                 EXPECT_EQ(args, nullptr);
+                                 return true;
+                             });
+    Put("model/item/t_coin.model", "<model><node name=\"t_coin\"><quad size=\"0.02 0.02\"/></node></model>");
+    Put("data/item/coin.xml", "<item><Type>gold</Type><ModelPath>t_coin</ModelPath></item>");
     auto actor = Make("a", ChrStatus::GROUP_PLAYER, {1, 0, 0});
     auto target = Spawn<Probe>("t_drop", "t", {}, ChrStatus::GROUP_ENEMY);
     target->Status->HP = 1;
@@ -208,6 +207,12 @@ TEST_F(DamageTest, DeathRunsEffectScriptDropsKillCreditAndDeathWait) {
     EXPECT_EQ(target->GetAction().Type, Action::TYPE_OTHER);
     EXPECT_FLOAT_EQ(target->GetAction().ActionCompleteTime, 10);
     EXPECT_EQ(scripts, std::vector<std::string>{"on_boss"});
+    int drops = 0;
+    for (auto* obj : Engine::World::Objects())
+        if (auto* item = obj->GetComponent<GameItem>(); item && !obj->IsDestroyed()) {
+            ++drops;
+            EXPECT_FLOAT_EQ(item->GetPosition().y, 0.04f);  // raised by half the rectangle
+        }
     EXPECT_TRUE(drops == 1 || drops == 2) << drops;
     EXPECT_EQ(actor->kills, std::vector<std::string>{"t"});
     EXPECT_TRUE(Engine::SceneObject::Find("eff")) << "ded_p";

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "actions/ActionFactory.h"
-#include "actions/ActionServices.h"
 #include "actions/IAction.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
