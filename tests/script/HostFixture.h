@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/GUIController.h"

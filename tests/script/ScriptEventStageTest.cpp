@@ -87,7 +87,8 @@ TEST_F(StageHostTest, GoNextStageWidensAtOnceOrAfterAPendingWidening) {
     EXPECT_FLOAT_EQ(GameVar::ChrLimit.xMin(), 0.0f);
 
     std::vector<std::string> arrows;
-    ScriptServices::_ShowNextStage = [&](const std::string& d) { arrows.push_back(d); };
+    Core::ScopedEntry withShowNextStage(ScriptServices::_ShowNextStage,
+                                        [&](const std::string& d) { arrows.push_back(d); });
     GameVar::Camera->Limit = {0, 0, 1, 0.5f};
     Run("goNextStage('R', true); goNextStage('R', true);");
     EXPECT_EQ(arrows, (std::vector<std::string>{"R", "R"}));

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/render/MeshRenderer.h"
+#include "framework/ScopedEntry.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/AI_Atk.h"
 #include "stage/fighters/AI_AtkHorizontal.h"
@@ -319,7 +320,7 @@ TEST_F(AIChrTest, DeadEnemyBlinksElevenTimesThenLeavesAndTheCountReachesZero) {
     auto p = Foe("p", {0.2f, 0, 0});
     ASSERT_EQ(Core::GameVar::EnemyCount, 1);
     int killed = 0;
-    Core::GameVar::_OnEnemyKilled = [&] { ++killed; };
+    Core::ScopedEntry onKilled(Core::GameVar::_OnEnemyKilled, [&] { ++killed; });
     e->Status->HP = 1;
     e->Damage(p, 50, {}, 0, 0);
     ASSERT_FALSE(e->IsAlive);
@@ -343,7 +344,6 @@ TEST_F(AIChrTest, DeadEnemyBlinksElevenTimesThenLeavesAndTheCountReachesZero) {
     EXPECT_EQ(killed, 1);
     EXPECT_EQ(e->Status, nullptr);
     EXPECT_EQ(Core::GameVar::FindChr("t_e"), nullptr);
-    Core::GameVar::_OnEnemyKilled = nullptr;
 }
 
 TEST_F(AIChrTest, MapObjectLeavesWithoutBlinking) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/SoundController.h"
 #include "framework/TimeManager.h"
 #include "gamedata/DataManager.h"
@@ -66,7 +68,7 @@ protected:
         // play tests see the shipped stage scripts do it)
         Core::GameVar::IsChrEnable = true;
         // record numbers as written: no difficulty scaling on entry
-        Core::GameVar::_ApplyGameLevel = nullptr;
+        noLevel.emplace(Core::GameVar::_ApplyGameLevel, nullptr);
         Chraracter::Chr::_ShowText = [this](const std::string& t, Engine::Vector3 p, float s, Engine::Color c) {
             texts.push_back({t, p, s, c});
         };
@@ -74,7 +76,7 @@ protected:
     void TearDown() override {
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
-        Core::GameVar::_ApplyGameLevel = savedLevel;
+        noLevel.reset();
         Chraracter::Chr::_ShowText = savedText;
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);
@@ -145,5 +147,5 @@ protected:
     Loop* mono = nullptr;
     std::vector<Text> texts;
     decltype(Chraracter::Chr::_ShowText) savedText = Chraracter::Chr::_ShowText;
-    decltype(Core::GameVar::_ApplyGameLevel) savedLevel = Core::GameVar::_ApplyGameLevel;
+    std::optional<Core::ScopedEntry<void(Chraracter::Chr&)>> noLevel;
 };
