@@ -92,7 +92,6 @@ std::vector<Entry> AllEntries() {
         TESS_ENTRY(GameBehaviourScript, _EnterStage),
         TESS_ENTRY(GameBehaviourScript, _StageVars),
         TESS_ENTRY(GameBehaviourScript, _SaveGame),
-        TESS_ENTRY(Chraracter::Chr, _ShowText),
         TESS_ENTRY(Chraracter::Player, _StageOnMap),
         TESS_ENTRY(Chraracter::Player, _SaveGame),
         // Debug lines are drawn only by the development tools; the game leaves this one empty.

@@ -28,6 +28,7 @@
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
+#include "support/FloatingTexts.h"
 #include "support/TestFixture.h"
 
 // The pieces joined; numbers as std::to_string writes them. (Appending keeps g++ 12 release
@@ -145,22 +146,6 @@ using FakePlayer = Recording<Chraracter::Player>;
 constexpr int ENEMY = Chraracter::ChrStatus::GROUP_ENEMY;
 constexpr int PLAYER = Chraracter::ChrStatus::GROUP_PLAYER;
 
-// The characters a bitmap-font text shows (fonts 1 to 3), read back from its glyph cells; empty
-// slots read as nothing.
-inline std::string Shown(const SpriteText& text) {
-    constexpr auto g = SpriteText::GRID_TEXT;
-    std::string out;
-    auto* renderer = text.Renderer();
-    if (!renderer || !renderer->GetMesh()) return out;
-    const auto& uv = renderer->GetMesh()->UV;
-    for (size_t j = 0; j + 6 <= uv.size(); j += 6) {
-        const int row = static_cast<int>(std::lround(uv[j + 2].y / g.v_start));
-        const int code = static_cast<int>(std::lround((uv[j + 2].x + static_cast<float>(row)) * g.w_step));
-        if (code != SpriteText::CODE_EMPTY) out += static_cast<char>(code + g.start_code);
-    }
-    return out;
-}
-
 // The real vocabulary over an empty scene with timer, camera and the stage's HUD counters; what
 // the commands make is read back from the scene.
 class ActionTest : public TessTest {
@@ -194,13 +179,6 @@ protected:
     }
 
     class SceneComponent : public Engine::Component {};
-
-    struct Text {
-        std::string text;
-        Engine::Vector3 pos;
-        float scale;
-        Engine::Color color;
-    };
 
     // One command from its element text.
     static std::shared_ptr<Core::Actions::IAction> Build(const std::string& xml) {
@@ -249,22 +227,7 @@ protected:
     }
 
     // The floating texts on the stage, oldest first.
-    static std::vector<Text> Texts() {
-        std::vector<Text> out;
-        for (auto* obj : Engine::World::Objects()) {
-            auto* fx = obj->GetComponent<TextEffect>();
-            if (!fx || obj->IsDestroyed() || !obj->ActiveSelf()) continue;
-            // The stage point it was made at: back from the GUI camera through the stage camera.
-            Engine::Vector3 at = fx->transform().Position();
-            at.z -= Core::XDepth::TEXT_EFFECT_DEPTH;
-            if (auto* cams = Core::GameVar::Camera.get(); cams && cams->MainCam && cams->GUICam)
-                at = cams->MainCam->ScreenToWorldPoint(cams->GUICam->WorldToScreenPoint(at));
-            if (auto* root = Core::GameVar::Root.Get()) at = at - root->transform().Position();
-            const float scale = fx->Renderer()->GetMesh()->Vertices[0].y / SpriteText::SIZE_H;
-            out.push_back({Shown(*fx), at, scale, fx->GetMaterial().GetColor()});
-        }
-        return out;
-    }
+    static std::vector<FloatingText> Texts() { return FloatingTexts(); }
     static void ExpectNear(Engine::Vector3 got, Engine::Vector3 want) {
         EXPECT_NEAR(got.x, want.x, 1e-5f);
         EXPECT_NEAR(got.y, want.y, 1e-5f);

@@ -36,9 +36,6 @@ using Engine::Vector3;
 const std::vector<std::string> Chr::MOTION_KEYS = {"idle", "walk",       "run",       "dmg",    "jump", "dodge",
                                                    "ded",  "blow_upper", "blow_down", "charge", "shot"};
 
-std::function<void(const std::string&, Vector3, float, Color)> Chr::_ShowText =
-    [](const std::string& text, Vector3 pos, float scale, Color color) { TextEffect::Create(text, pos, scale, color); };
-
 namespace {
 
 Engine::Animation* AnimOf(Engine::SceneObject* model) {
@@ -669,7 +666,7 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
         else if (level == 5) color = {1, 1, 0.568f, 1};
         else color = {1, 1, 1, 1};
     }
-    if (_ShowText) _ShowText(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
+    TextEffect::Create(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
     FlashEffect(0.3f, true, Color{1, 1, 1, 1}, 0.7f);
 
     if (IsAlive && Status) {

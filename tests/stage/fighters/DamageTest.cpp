@@ -106,26 +106,24 @@ TEST_F(DamageTest, CancelLevelBonusRoundsHalfToEvenAndSetsScaleAndColour) {
         SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.roll));
         actor->ComboCount = c.level;
         target->Status->HP = 1000;
-        texts.clear();
         Frames(1);
         Engine::Random::Seed(SeedRolling(5, c.roll));
         target->Damage(actor, 5, {}, 0, 0);
         EXPECT_EQ(1000 - target->Status->HP, c.damage);
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].text, std::to_string(c.damage));
-        EXPECT_FLOAT_EQ(texts[0].scale, 0.8f + 0.4f * c.level);
-        EXPECT_EQ(texts[0].color, c.color);
+        ASSERT_EQ(NewTexts().size(), 1u);
+        EXPECT_EQ(NewTexts()[0].text, std::to_string(c.damage));
+        EXPECT_FLOAT_EQ(NewTexts()[0].scale, 0.8f + 0.4f * c.level);
+        EXPECT_EQ(NewTexts()[0].color, c.color);
     }
     // the number floats at (x, depth + height, drawn z)
     target->Warp(true, 0.3f, 0.1f, -0.2f);
-    texts.clear();
     Frames(1);
     target->Damage(nullptr, 5, {}, 0, 0);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_FLOAT_EQ(texts[0].pos.x, 0.3f);
-    EXPECT_FLOAT_EQ(texts[0].pos.y, 0.3f);
-    EXPECT_FLOAT_EQ(texts[0].pos.z, -0.2f);
-    EXPECT_FLOAT_EQ(texts[0].scale, 0.8f);
+    ASSERT_EQ(NewTexts().size(), 1u);
+    EXPECT_NEAR(NewTexts()[0].pos.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(NewTexts()[0].pos.y, 0.3f, 1e-5f);
+    EXPECT_NEAR(NewTexts()[0].pos.z, -0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(NewTexts()[0].scale, 0.8f);
 }
 
 TEST_F(DamageTest, ASecondHitInOneFrameChangesAndReportsNothing) {

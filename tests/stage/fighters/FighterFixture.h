@@ -19,6 +19,7 @@
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
+#include "support/FloatingTexts.h"
 #include "support/TestFixture.h"
 
 // A command that notes its name and its sender's name when it runs.
@@ -42,12 +43,8 @@ public:
 // phase that runs the scene's timer and every fighter in list order, as the stage loop does.
 class FighterTest : public TessTest {
 protected:
-    struct Text {
-        std::string text;
-        Engine::Vector3 pos;
-        float scale;
-        Engine::Color color;
-    };
+    // The floating texts made since the last frame.
+    static std::vector<FloatingText> NewTexts() { return FloatingTexts(true); }
 
     void SetUp() override {
         TessTest::SetUp();
@@ -69,15 +66,11 @@ protected:
         Core::GameVar::IsChrEnable = true;
         // record numbers as written: no difficulty scaling on entry
         noLevel.emplace(Core::GameVar::_ApplyGameLevel, nullptr);
-        Chraracter::Chr::_ShowText = [this](const std::string& t, Engine::Vector3 p, float s, Engine::Color c) {
-            texts.push_back({t, p, s, c});
-        };
     }
     void TearDown() override {
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
         noLevel.reset();
-        Chraracter::Chr::_ShowText = savedText;
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);
         TessTest::TearDown();
@@ -145,7 +138,5 @@ protected:
     };
 
     Loop* mono = nullptr;
-    std::vector<Text> texts;
-    decltype(Chraracter::Chr::_ShowText) savedText = Chraracter::Chr::_ShowText;
     std::optional<Core::ScopedEntry<void(Chraracter::Chr&)>> noLevel;
 };

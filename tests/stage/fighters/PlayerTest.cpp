@@ -199,8 +199,9 @@ TEST_F(PlayerTest, TargetBoxShowsOnHitsAndHidesTwoSecondsAfterTheKill) {
     EXPECT_TRUE(p->IsTargetStatusTimer());
     EXPECT_EQ(Core::GameVar::KilledCount, 1);
     EXPECT_EQ(Core::GameVar::GetExp, 7);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, "XP+7");
+    std::vector<std::string> shown;
+    for (const auto& t : NewTexts()) shown.push_back(t.text);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "XP+7"), shown.end());
     RunSeconds(1.9f);
     EXPECT_TRUE(Active(icon));
     RunSeconds(0.2f);
