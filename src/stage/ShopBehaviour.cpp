@@ -174,6 +174,15 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     _Input = std::make_unique<Core::GUIInputController>();
     _Input->HitGUI += [this](const std::string& key) { _Input_HitGUI(key); };
 
+    _BuildGUI();
+    _ShowFirstContents();
+    _ShowPlayerModel();
+    _GUIParent->transform().SetLocalPosition({-1, 0, 0});
+    Gui().Refresh();
+}
+
+// The shop's screen: the model's two buttons in the corners, then the rows of the table.
+void ShopBehaviour::_BuildGUI() {
     const float w = static_cast<float>(Engine::Screen::Width());
     const float h = static_cast<float>(Engine::Screen::Height());
     auto* ui = Engine::ModelTemplate::Instantiate("gui/shop_ui");
@@ -253,14 +262,17 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     });
     for (const char* key : {"shop_type_blade_bt", "shop_type_bullet_bt"})
         GUILayout::ShiftRightByHalfWidth(gui.Get<GUISprite>(key)->GameObject.Get(), Core::XDepth::GetGuiZPos(21));
-    auto* throwIco = gui.Get<GUISprite>("throw_ico");
-    auto* throwNumIco = gui.Get<GUISprite>("throw_num_ico");
     for (auto* obj : objs)
         if (obj) obj->transform().SetParent(&parent->transform());
     backBt->transform().SetParent(&parent->transform());
     buyBt->transform().SetParent(&parent->transform());
     Engine::SceneObject::Destroy(ui);
 
+}
+
+void ShopBehaviour::_ShowFirstContents() {
+    auto* throwIco = Gui().Get<GUISprite>("throw_ico");
+    auto* throwNumIco = Gui().Get<GUISprite>("throw_num_ico");
     Visible("lv_lock", false);
     Visible("ngold_ico", false);
     for (auto* ico : {throwIco, throwNumIco}) {
@@ -280,10 +292,14 @@ void ShopBehaviour::Init(const std::string& shopKey) {
 
     _SetShopItem(0);
 
+}
+
+// The player's fighter stands in the shop to try things on.
+void ShopBehaviour::_ShowPlayerModel() {
     if (const auto& status = DataManager::PlayerStatus; status && status->ModelPath) {
         if (auto* model = Engine::ModelTemplate::Instantiate("model/chr/" + *status->ModelPath)) {
             _PlayerModel = model;
-            model->transform().SetParent(&parent->transform());
+            model->transform().SetParent(&_GUIParent->transform());
             const Engine::Vector2 at = At(0.1f, 0.5f);
             model->transform().SetPosition({at.x, at.y, Core::XDepth::GetGuiZPos(21)});
             model->transform().SetLocalScale({status->Scale, status->Scale, status->Scale});
@@ -298,8 +314,6 @@ void ShopBehaviour::Init(const std::string& shopKey) {
         }
     }
 
-    parent->transform().SetLocalPosition({-1, 0, 0});
-    gui.Refresh();
 }
 
 void ShopBehaviour::Show() {
