@@ -410,35 +410,7 @@ void MapStatusWindow::_Build() {
                 for (auto* r : renderers) r->GetMaterial().SetMainTexture(tex);
             }
 
-    // First contents.
-    const std::string gold = std::to_string(data.Gold.Get());
-    const std::string lv = "Lv" + std::to_string(data.Level.Get());
-    SetText("gold_txt", gold);
-    SetText("skill_gold_txt", gold);
-    SetText("player_lv", lv);
-    SetText("skill_player_lv", lv);
-    SetText("status_xp", std::to_string(status.Exp));
-    SetText("skill_status_starpoint", "x" + std::to_string(data.LevelUpCount.Get()));
-    _StatusTmp_HP = status.BaseHP;
-    _StatusTmp_MP = status.BaseMP;
-    _StatusTmp_Atk = status.BaseAtk;
-    _LevelUpCountTmp = data.LevelUpCount.Get();
-    SetText("status_hp", std::to_string(_StatusTmp_HP));
-    SetText("status_mp", std::to_string(_StatusTmp_MP));
-    SetText("status_atk", std::to_string(_StatusTmp_Atk));
-    SetText("status_starpoint", "x" + std::to_string(_LevelUpCountTmp));
-    _RefreshEquipStatus();
-    SetText("status_equip_txt", "");
-    SetText("equip_selected_name", "-----");
-    Visible("status_equip_bt", false);
-    Visible("equip_select_back", false);
-    for (int n = 1; n <= EquipListView::MARKER_COUNT; ++n) Visible("equip_equip_ico" + std::to_string(n), false);
-    for (int n = 1; n <= 3; ++n) {
-        std::optional<std::string> id;
-        int slv = 0, need = 0;
-        _GetSkillLvInfo(n, id, slv, need);
-        SetGuiEnabled("skill_status_up_bt" + std::to_string(n), id.has_value());
-    }
+    _ShowFirstContents();
 
     // The six groups, nested; members keep their world position, then the groups go to their
     // build positions.
@@ -473,6 +445,39 @@ void MapStatusWindow::_Build() {
     SetGuiEnabled("status_atk_dw_bt", false);
     for (const char* key : {"status_hp_up_bt", "status_mp_up_bt", "status_atk_up_bt"})
         SetGuiEnabled(key, _LevelUpCountTmp > 0);
+}
+
+void MapStatusWindow::_ShowFirstContents() {
+    auto& status = Status();
+    auto& data = Data();
+    const std::string gold = std::to_string(data.Gold.Get());
+    const std::string lv = "Lv" + std::to_string(data.Level.Get());
+    SetText("gold_txt", gold);
+    SetText("skill_gold_txt", gold);
+    SetText("player_lv", lv);
+    SetText("skill_player_lv", lv);
+    SetText("status_xp", std::to_string(status.Exp));
+    SetText("skill_status_starpoint", "x" + std::to_string(data.LevelUpCount.Get()));
+    _StatusTmp_HP = status.BaseHP;
+    _StatusTmp_MP = status.BaseMP;
+    _StatusTmp_Atk = status.BaseAtk;
+    _LevelUpCountTmp = data.LevelUpCount.Get();
+    SetText("status_hp", std::to_string(_StatusTmp_HP));
+    SetText("status_mp", std::to_string(_StatusTmp_MP));
+    SetText("status_atk", std::to_string(_StatusTmp_Atk));
+    SetText("status_starpoint", "x" + std::to_string(_LevelUpCountTmp));
+    _RefreshEquipStatus();
+    SetText("status_equip_txt", "");
+    SetText("equip_selected_name", "-----");
+    Visible("status_equip_bt", false);
+    Visible("equip_select_back", false);
+    for (int n = 1; n <= EquipListView::MARKER_COUNT; ++n) Visible("equip_equip_ico" + std::to_string(n), false);
+    for (int n = 1; n <= 3; ++n) {
+        std::optional<std::string> id;
+        int slv = 0, need = 0;
+        _GetSkillLvInfo(n, id, slv, need);
+        SetGuiEnabled("skill_status_up_bt" + std::to_string(n), id.has_value());
+    }
 }
 
 void MapStatusWindow::OnDestroy() {
