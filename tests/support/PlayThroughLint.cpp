@@ -162,4 +162,79 @@ std::vector<std::string> ButtonsOffScreen(const std::string& model_path) {
     return out;
 }
 
+std::vector<std::string> UnlabelledButtons(const std::string& labels_xml,
+                                           const std::map<std::string, std::string>& gui_models,
+                                           const std::map<std::string, std::string>& messages,
+                                           const TextureExists& exists) {
+    std::vector<std::string> out;
+    pugi::xml_document labels;
+    if (!labels.load_string(labels_xml.c_str())) return {"data/sys/gui_labels: not readable XML"};
+    std::set<std::string> listed;
+    for (pugi::xml_node entry : labels.document_element().children()) {
+        if (entry.type() != pugi::node_element) continue;
+        const std::string kind = entry.name(), tex = entry.attribute("tex").as_string();
+        if (tex.empty()) {
+            out.push_back("data/sys/gui_labels: a <" + kind + "> without tex");
+            continue;
+        }
+        listed.insert(tex);
+        if (!exists(tex)) out.push_back(tex + ": no such texture");
+        if (kind == "words") {
+            const std::string key = entry.attribute("msg").as_string();
+            const auto msg = messages.find(key);
+            if (msg == messages.end() || msg->second.empty())
+                out.push_back(tex + ": its words come from the message \"" + key + "\", which does not exist");
+            else if (msg->second != entry.attribute("text").as_string())
+                out.push_back(tex + ": drawn with \"" + entry.attribute("text").as_string() + "\" but \"" + key +
+                              "\" now says \"" + msg->second + "\" (run tools/make-button-words)");
+        } else if (kind == "picture" || kind == "drawn") {
+            if (std::string(entry.attribute("why").as_string()).empty())
+                out.push_back(tex + ": a <" + kind + "> button needs its why");
+        } else {
+            out.push_back("data/sys/gui_labels: unknown entry <" + kind + ">");
+        }
+    }
+    for (const auto& [path, text] : gui_models) {
+        pugi::xml_document model;
+        if (!model.load_string(text.c_str())) continue;  // the model's own tests report it
+        std::vector<pugi::xml_node> meshes;  // in document order
+        const std::function<void(pugi::xml_node)> collect = [&](pugi::xml_node at) {
+            for (pugi::xml_node child : at.children()) {
+                const std::string tag = child.name();
+                if (tag == "mesh" || tag == "quad") meshes.push_back(child);
+                else if (child.type() == pugi::node_element) collect(child);
+            }
+        };
+        collect(model.document_element());
+        for (const pugi::xml_node mesh : meshes) {
+            const std::string tex = mesh.attribute("tex").as_string();
+            const std::string node = mesh.parent().attribute("name").as_string();
+            if (tex.empty()) {
+                if (EndsWith(node, "_bt")) out.push_back(path + ": " + node + " is a bare plate: no picture, no words");
+                continue;
+            }
+            const std::string leaf = tex.substr(tex.rfind('/') + 1);
+            if (leaf.find("_bt") != std::string::npos && !listed.count(tex))
+                out.push_back(path + ": the button " + tex + " is not in data/sys/gui_labels (words, picture or drawn)");
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> MissingIcons(const std::string& game_center_xml, const TextureExists& exists) {
+    std::vector<std::string> out;
+    pugi::xml_document doc;
+    if (!doc.load_string(game_center_xml.c_str())) return {"data/sys/game_center: not readable XML"};
+    for (pugi::xml_node group : doc.document_element().children()) {
+        const std::string name = group.name();
+        if (name != "achievement" && name != "leaderboard") continue;
+        for (pugi::xml_node item : group.children()) {
+            if (item.type() != pugi::node_element) continue;
+            const std::string id = item.attribute("id").as_string();
+            if (!exists("tex/game_center/" + id)) out.push_back(id + ": no icon tex/game_center/" + id);
+        }
+    }
+    return out;
+}
+
 }  // namespace PlayThroughLint
