@@ -126,6 +126,22 @@ TEST(PlayThroughLint, EveryAchievementAndLeaderboardHasItsIcon) {
                                         "clear_time: no icon tex/game_center/clear_time"}));
 }
 
+TEST(PlayThroughLint, EverySceneStartsMusicThatExists) {
+    const std::map<std::string, std::string> sources = {
+        {"src/Title.cpp", "SoundController::BGMPlay(\"opening\", 1.0f, 0, 1); BGMPlay(LastPlayBGM(), 1, 0, 1);"},
+        {"src/Ending.cpp", "SoundController::BGMPlay(std::string(\"ending\")); SoundController::BGMPlay(\"credits\");"}};
+    const std::map<std::string, std::string> scripts = {
+        {"map01", "function enter(){\n  bgmPlay('map', 0, 1, 1);\n}"},
+        {"s01", "function enter(){ setOperator(true); }\nfunction boss(f){ if(f){ bgmPlay(\"boss\"); } }"},
+        {"s02", "function enter(){ createShop(\"shop1\"); showShop(); }"},
+        {"s03", "function enter(){ if(1){ x = 1; } bgmPlay( \"lost\" ); }"}};
+    const auto exists = [](const std::string& path) { return path != "sound/credits" && path != "sound/lost"; };
+    EXPECT_EQ(MusicProblems(sources, scripts, {"map01", "s01", "s02", "s03", "s99"}, exists),
+              (std::vector<std::string>{"src/Ending.cpp: music credits has no sound/credits",
+                                        "s03: music lost has no sound/lost", "s01: enter starts no music",
+                                        "s99: no such script"}));
+}
+
 // ---- the shipped content
 
 TEST(PlayThroughLintContent, ScriptsReadOnlyWhatSomeScriptOrTheDefaultsWrite) {
@@ -170,6 +186,24 @@ TEST(PlayThroughLintContent, EveryShippedButtonSaysWhatItDoes) {
 
 TEST(PlayThroughLintContent, EveryAchievementAndLeaderboardHasItsIcon) {
     for (const auto& p : MissingIcons(Read(CONTENT / "data/sys/game_center.xml"), ShippedTexture)) ADD_FAILURE() << p;
+}
+
+TEST(PlayThroughLintContent, EverySceneStartsMusicThatExists) {
+    std::map<std::string, std::string> sources;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(std::filesystem::path(TESS_SOURCE_DIR) / "src"))
+        if (f.path().extension() == ".cpp") sources[f.path().generic_string()] = Read(f.path());
+    // the scripts the map and every stage run
+    std::set<std::string> scenes;
+    for (const char* folder : {"data/stage", "data/map"})
+        for (const auto& f : std::filesystem::directory_iterator(CONTENT / folder)) {
+            pugi::xml_document doc;
+            if (!doc.load_file(f.path().c_str())) continue;
+            const std::string script = doc.document_element().child("script").text().get();
+            if (!script.empty()) scenes.insert(script);
+        }
+    ASSERT_GT(scenes.size(), 2u);
+    const auto exists = [](const std::string& path) { return std::filesystem::exists(CONTENT / (path + ".wav")); };
+    for (const auto& p : MusicProblems(sources, ShippedScripts(), scenes, exists)) ADD_FAILURE() << p;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "engine/anim/Animation.h"
@@ -233,6 +234,61 @@ std::vector<std::string> MissingIcons(const std::string& game_center_xml, const 
             const std::string id = item.attribute("id").as_string();
             if (!exists("tex/game_center/" + id)) out.push_back(id + ": no icon tex/game_center/" + id);
         }
+    }
+    return out;
+}
+
+namespace {
+
+// The first argument of each call `name(` in text when it is a quoted literal.
+std::vector<std::string> LiteralFirstArgs(const std::string& text, const std::string& name) {
+    std::vector<std::string> out;
+    for (size_t at = text.find(name + "("); at != std::string::npos; at = text.find(name + "(", at + 1)) {
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+        size_t p = at + name.size() + 1;
+        while (p < text.size() && text[p] == ' ') ++p;
+        if (p >= text.size() || (text[p] != '"' && text[p] != '\'')) continue;
+        const size_t end = text.find(text[p], p + 1);
+        if (end != std::string::npos) out.push_back(text.substr(p + 1, end - p - 1));
+    }
+    return out;
+}
+
+// The body of `function name(...){...}` in a script text, or nothing.
+std::optional<std::string> FunctionBody(const std::string& text, const std::string& name) {
+    const size_t at = text.find("function " + name + "(");
+    if (at == std::string::npos) return std::nullopt;
+    const size_t open = text.find('{', at);
+    if (open == std::string::npos) return std::nullopt;
+    int depth = 0;
+    for (size_t p = open; p < text.size(); ++p) {
+        if (text[p] == '{') ++depth;
+        if (text[p] == '}' && --depth == 0) return text.substr(open + 1, p - open - 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> MusicProblems(const std::map<std::string, std::string>& sources,
+                                       const std::map<std::string, std::string>& scripts,
+                                       const std::set<std::string>& scene_scripts, const TextureExists& sound_exists) {
+    std::vector<std::string> out;
+    const auto check = [&](const std::string& file, const std::string& text, const std::string& call) {
+        for (const auto& id : LiteralFirstArgs(text, call))
+            if (!sound_exists("sound/" + id)) out.push_back(file + ": music " + id + " has no sound/" + id);
+    };
+    for (const auto& [file, text] : sources) check(file, text, "BGMPlay");
+    for (const auto& [key, text] : scripts) check(key, text, "bgmPlay");
+    for (const auto& key : scene_scripts) {
+        const auto script = scripts.find(key);
+        if (script == scripts.end()) {
+            out.push_back(key + ": no such script");
+            continue;
+        }
+        if (script->second.find("showShop(") != std::string::npos) continue;
+        const auto enter = FunctionBody(script->second, "enter");
+        if (!enter || LiteralFirstArgs(*enter, "bgmPlay").empty()) out.push_back(key + ": enter starts no music");
     }
     return out;
 }

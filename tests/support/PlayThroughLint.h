@@ -50,4 +50,13 @@ std::vector<std::string> UnlabelledButtons(const std::string& labels_xml,
 // "data/sys/game_center" text whose icon does not exist.
 std::vector<std::string> MissingIcons(const std::string& game_center_xml, const TextureExists& exists);
 
+// Music problems: a music id started by a source text ("BGMPlay(\"id\"") or a script text
+// ("bgmPlay(\"id\"" or with single quotes) whose clip sound/<id> does not exist
+// ("<file>: music <id> has no sound/<id>"), and a scene script (stage or map) whose "enter"
+// starts no music, unless the script opens a shop, whose music the shop starts
+// ("<script>: enter starts no music").
+std::vector<std::string> MusicProblems(const std::map<std::string, std::string>& sources,
+                                       const std::map<std::string, std::string>& scripts,
+                                       const std::set<std::string>& scene_scripts, const TextureExists& sound_exists);
+
 }  // namespace PlayThroughLint
