@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Math.h"
 
 namespace Chraracter {

@@ -1,6 +1,6 @@
 #include "actions/AddChrAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"

@@ -1,6 +1,6 @@
 #include "actions/DropItemAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "gamedata/DataManager.h"
 #include "stage/GameItem.h"

@@ -1,6 +1,6 @@
 #include "actions/EffectAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"

@@ -1,6 +1,6 @@
 #include "actions/GravityObjectAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 #include "stage/GravityObject.h"
 

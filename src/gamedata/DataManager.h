@@ -9,32 +9,33 @@
 
 #include <pugixml.hpp>
 
-#include "actions/IAction.h"
-#include "framework/HideValue.h"
-#include "framework/IntCalculator.h"
+#include "actions/model/IAction.h"
+#include "framework/hide/HideValue.h"
+#include "framework/hide/IntCalculator.h"
 #include "framework/StaticHash.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/GameLevelStatus.h"
-#include "scenes/worldmap/MapStatus.h"
-#include "stage/EffectStatus.h"
-#include "stage/GameItemStatus.h"
-#include "stage/Stage2StageData.h"
-#include "stage/StageRangeController.h"
-#include "stage/StageStatus.h"
-#include "stage/ThrowObjectStatus.h"
-#include "stage/TrapObjectStatus.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/EquipItem.h"
-#include "stage/fighters/MotionStatus.h"
-#include "stage/fighters/PlayerData.h"
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillStatus.h"
+#include "gamedata/records/MapStatus.h"
+#include "gamedata/records/EffectStatus.h"
+#include "gamedata/records/GameItemStatus.h"
+#include "gamedata/records/Stage2StageData.h"
+#include "gamedata/records/StageStatus.h"
+#include "gamedata/records/ThrowObjectStatus.h"
+#include "gamedata/records/TrapObjectStatus.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/EquipItem.h"
+#include "gamedata/records/MotionStatus.h"
+#include "gamedata/records/PlayerData.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillStatus.h"
 
 namespace Chraracter::AI {
 class AIElement;
 }
 
 namespace Core {
+
+class StageRangeController;
 
 // The one holder of the game's global state and of the design-data readers and caches.
 class DataManager {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "actions/ActionFactory.h"
-#include "framework/DDebugDisplay.h"
+#include "framework/debug/DDebugDisplay.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
 #include "gamedata/AchievementManager.h"
@@ -16,9 +16,9 @@
 #include "scenes/SceneList.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
 #include "scenes/worldmap/MapController.h"
-#include "script/ScriptBehaviours.h"
-#include "script/ScriptEvent.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptBehaviours.h"
+#include "script/host/ScriptEvent.h"
+#include "script/host/ScriptServices.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/StageServices.h"

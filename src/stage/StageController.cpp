@@ -16,7 +16,7 @@
 #include "framework/XDepth.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "script/Scripter.h"
 #include "stage/Parallax.h"
 #include "stage/TrapObject.h"

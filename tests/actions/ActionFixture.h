@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "actions/ActionFactory.h"
-#include "actions/IAction.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IAction.h"
+#include "actions/model/IActionSender.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/SceneObject.h"
@@ -15,7 +15,7 @@
 #include "engine/core/World.h"
 #include "framework/GameVar.h"
 #include "framework/CameraManager.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
@@ -26,7 +26,7 @@
 #include "stage/GameItem.h"
 #include "stage/ThrowObject.h"
 #include "stage/fighters/AIChr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 #include "support/FloatingTexts.h"
 #include "support/TestFixture.h"

@@ -10,7 +10,7 @@
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/AI_Follow.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Chraracter {
 

@@ -9,8 +9,8 @@
 #include "engine/core/SceneObject.h"
 #include "framework/ScopedEntry.h"
 #include "stage/fighters/PlayerFixture.h"
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillElement.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillElement.h"
 
 using Chraracter::Action;
 using Chraracter::Chr;
