@@ -14,7 +14,6 @@
 #include "gamedata/DataParse.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "stage/StageRangeController.h"
-#include "stage/fighters/AIElement.h"
 
 namespace Core {
 
@@ -685,10 +684,7 @@ std::shared_ptr<Chraracter::AI::AIElement> DataManager::_GetAI(pugi::xml_node el
     const std::string name = NodeName(element);
     auto it = _AIBuilders.find(name);
     if (it == _AIBuilders.end()) throw GameException("Datamanager._GetAI(" + name + ") unknown node.LocalName");
-    std::shared_ptr<Chraracter::AI::AIElement> ai = it->second(element);
-    ai->Rate = AttrFloat(element, "rate");
-    ai->Timer = AttrFloat(element, "timer");
-    return ai;
+    return it->second(element);
 }
 
 void DataManager::RegisterAI(const std::string& name, AIBuilder builder) { _AIBuilders[name] = std::move(builder); }

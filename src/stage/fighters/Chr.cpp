@@ -453,14 +453,26 @@ void Chr::_PlaceNow() {
 
 void Chr::Update() {
     const float dt = Engine::Time::DeltaTime();
+    if (!_UpdateActionClock(dt)) return;
+    _UpdatePushAndGravity(dt);
+    _PushApartAndBound();
+    _UpdatePlacement();
+    _UpdateFlash(dt);
+    auto [clip, clip_speed] = _ChooseClip();
+    clip = _UpdateCharge(dt, std::move(clip));
+    _PlayClip(clip, clip_speed);
+    _IsMove = false;
+}
 
-    // 1. the action clock
+// The running action starts once its wait is over and ends when it is complete; false when
+// starting it ended the fighter.
+bool Chr::_UpdateActionClock(float dt) {
     if (_Action.IsActive) {
         _Action.Timer += dt;
         if (!_Action.IsAction && _Action.Timer > _Action.ActionTime) {
             _Action.IsAction = true;
             _Action.Exec(this);
-            if (!IsAlive) return;
+            if (!IsAlive) return false;
         } else if (_Action.Timer > _Action.ActionCompleteTime) {
             _Action.Type = Action::TYPE_EMPTY;
             _Action.IsActive = false;
@@ -469,8 +481,10 @@ void Chr::Update() {
     } else {
         localPosition.x -= Core::GameVar::ScrollSpeed() * dt;
     }
+    return true;
+}
 
-    // 2. push and gravity
+void Chr::_UpdatePushAndGravity(float dt) {
     // A push of time 0 that does not lift the fighter has nothing to fade over: it ends at once.
     if (_IsPhysics && IsTransform && !(_PhysicsTimeMax > 0) && Height <= 0 && !_IsFly && _PhysicsVec.y <= 0)
         _IsPhysics = false;
@@ -501,8 +515,10 @@ void Chr::Update() {
             _IsPhysics = false;
         }
     }
+}
 
-    // 3. push-apart and bounds
+// Fighters on the ground push each other apart; every fighter stays within the stage's limit.
+void Chr::_PushApartAndBound() {
     if (IsEnabled && Status && Status->IsCollision) {
         const auto& chrs = Core::GameVar::Chrs;
         for (size_t i = 0; i < chrs.size() && !_IsFly; ++i) {
@@ -524,8 +540,9 @@ void Chr::Update() {
         if (localPosition.y < lim.yMin()) localPosition.y = lim.yMin();
         else if (localPosition.y > lim.yMax()) localPosition.y = lim.yMax();
     }
+}
 
-    // 4. placement
+void Chr::_UpdatePlacement() {
     if (IsTransform) {
         _PlaceNow();
     } else if (Status && Status->IsShadow) {
@@ -536,8 +553,9 @@ void Chr::Update() {
             s->transform().SetPosition({model->transform().Position().x, go->transform().Position().y, 0});
         }
     }
+}
 
-    // 5. flash
+void Chr::_UpdateFlash(float dt) {
     if (_IsFlashEffect) {
         const float c = _FlashEffectTimeMax > 0 ? std::max(1 - _FlashEffectTimer / _FlashEffectTimeMax, 0.0f) : 0.0f;
         const Color blend{_FlashEffColor.r, _FlashEffColor.g, _FlashEffColor.b, 2 * c * _FlashEffAlpha};
@@ -554,8 +572,10 @@ void Chr::Update() {
         if (c == 0) _IsFlashEffect = false;
         _FlashEffectTimer += dt;
     }
+}
 
-    // 6. clip choice
+// The clip this frame asks for: the action's, a jump, the scroll's run, a walk, or idle.
+Chr::ClipChoice Chr::_ChooseClip() {
     std::string clip;
     float clip_speed = -1;  // below 0: leave the clip's speed alone
     auto* anim = AnimOf(_Model.Get());
@@ -585,8 +605,11 @@ void Chr::Update() {
     } else {
         clip = "idle";
     }
+    return {std::move(clip), clip_speed};
+}
 
-    // 7. charge
+// A charging fighter fills its MP and shows the charge clip instead.
+std::string Chr::_UpdateCharge(float dt, std::string clip) {
     if (_IsCharge) {
         if (_ChargeEffTimer > CHARGE_EFF_TIME && Status) {
             const bool full = Status->MP >= static_cast<float>(Status->MPMax);
@@ -600,10 +623,13 @@ void Chr::Update() {
             Status->MP = std::min(Status->MP + dt * static_cast<float>(Status->MPMax) * 0.2f, static_cast<float>(Status->MPMax));
         }
         _IsCharge = false;
-        clip = "charge";
+        return "charge";
     }
+    return clip;
+}
 
-    // 8. play
+void Chr::_PlayClip(const std::string& clip, float clip_speed) {
+    auto* anim = AnimOf(_Model.Get());
     bool ded_handled = false;
     if (anim && !clip.empty()) {
         auto* state = anim->GetState(clip);
@@ -633,9 +659,6 @@ void Chr::Update() {
         auto* ded = anim ? anim->GetState("ded") : nullptr;
         if (!_Action.IsActive || !ded || ded->Speed() == 0) _DedAnimCompleteUpdate();
     }
-
-    // 9.
-    _IsMove = false;
 }
 
 // ---- hits

@@ -137,6 +137,20 @@ public:
     virtual bool _IsPlayer() const { return false; }
 
 protected:
+    // The steps of one frame, in order.
+    struct ClipChoice {
+        std::string Clip;
+        float Speed = -1;  // below 0: leave the clip's speed alone
+    };
+    bool _UpdateActionClock(float dt);
+    void _UpdatePushAndGravity(float dt);
+    void _PushApartAndBound();
+    void _UpdatePlacement();
+    void _UpdateFlash(float dt);
+    ClipChoice _ChooseClip();
+    std::string _UpdateCharge(float dt, std::string clip);
+    void _PlayClip(const std::string& clip, float clip_speed);
+
     void _Build();
     void _CreateEffect(const std::string& key);  // part 0 of an effect record on the model
     void _PlaySound(const std::optional<std::string>& id, float pitch = 1);
