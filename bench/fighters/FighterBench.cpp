@@ -5,13 +5,10 @@
 // TESS_ALLOC_TRACE=N prints the call stacks of the first N steady-state allocations.
 #include <benchmark/benchmark.h>
 
+#include "../support/AllocCount.h"
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <execinfo.h>
-#include <new>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -26,44 +23,6 @@
 #include "gamedata/DataManager.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/ChrStatus.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-bool g_tracing = false;
-int g_traceLeft = 0;
-
-void TraceAlloc() {
-    if (!g_tracing || g_traceLeft <= 0) return;
-    g_tracing = false;  // backtrace itself may allocate
-    --g_traceLeft;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    std::fputs("-- allocation\n", stderr);
-    backtrace_symbols_fd(frames, n, 2);
-    g_tracing = true;
-}
-}
-
-// Counting every heap allocation of the process (malloc-backed, so free matches it).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    TraceAlloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocs;
-    TraceAlloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -128,19 +87,15 @@ void BM_Fighters(benchmark::State& state) {
         micros.reserve(FRAMES);
         long long steady_allocs = 0;
         for (int f = 0; f < FRAMES; ++f) {
-            const long long a0 = g_allocs.load();
+            const long long a0 = BenchAlloc::Count();
             const auto t0 = std::chrono::steady_clock::now();
             Engine::World::Frame();
             const auto t1 = std::chrono::steady_clock::now();
             micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-            if (f >= WARMUP) steady_allocs += g_allocs.load() - a0;
-            if (f + 1 == WARMUP) {
-                const char* trace = std::getenv("TESS_ALLOC_TRACE");
-                g_traceLeft = trace ? std::atoi(trace) : 0;
-                g_tracing = g_traceLeft > 0;
-            }
+            if (f >= WARMUP) steady_allocs += BenchAlloc::Count() - a0;
+            if (f + 1 == WARMUP) BenchAlloc::StartTrace();
         }
-        g_tracing = false;
+        BenchAlloc::StopTrace();
         std::sort(micros.begin(), micros.end());
         state.counters["us_median"] = micros[micros.size() / 2];
         state.counters["us_p99"] = micros[micros.size() * 99 / 100];
