@@ -23,6 +23,7 @@ void TessTest::SetUp() {
     opt.dataDir = dataDir_.string();
     opt.fixedStep = STEP;
     opt.seed = 12345;
+    opt.recordAudio = true;  // tests read what played
     Configure(opt);
     Engine::Runtime::Init(opt);
     // The program's own start-up: whatever a test replaces it replaces after this.
