@@ -11,10 +11,12 @@
 // the second drawn away), and a special skill button tapped whenever one is lit.
 //
 // Reports logic and render time per frame (median, p99; render is the cameras, the labels and the
-// present), heap allocations per frame over the last 1,000 frames, the most scene objects at once
-// and a hash of the state at the last frame (the same on every run).
+// present), heap allocations per frame over the last 1,000 frames (all of them, and those of the
+// quiet frames: the frames that built no scene object, no spawn, hit effect or drop), the most
+// scene objects at once and a hash of the state at the last frame (the same on every run).
 // TESS_BENCH_PICTURES=DIR writes the frames 600, 1800 and 3599 there.
-// TESS_ALLOC_TRACE=N prints the call stacks of the first N allocations of the last 1,000 frames.
+// TESS_ALLOC_TRACE=N prints the call stacks of the first N allocations of the last 1,000 frames,
+// each frame's followed by a line "-- frame F quiet" or "-- frame F busy".
 #include <benchmark/benchmark.h>
 
 #include "../support/AllocCount.h"
@@ -89,7 +91,6 @@ uint64_t StateHash() {
     Hash h;
     h.Int(Engine::Time::FrameCount());
     h.Text(Engine::SceneManager::ActiveSceneName());
-    h.Int(Engine::World::ObjectCount());
     h.Int(GameVar::GetExp);
     h.Int(GameVar::GetGold);
     h.Int(GameVar::KilledCount);
@@ -301,18 +302,28 @@ void BM_Stage(benchmark::State& state) {
         std::vector<double> logic, render;
         logic.reserve(FRAMES);
         render.reserve(FRAMES);
-        long long steadyAllocs = 0;
-        int peakObjects = 0;
+        long long steadyAllocs = 0, quietAllocs = 0;
+        int quietFrames = 0, peakObjects = 0;
         for (int f = 0; f < FRAMES; ++f) {
             if (f == FRAMES - STEADY) BenchAlloc::StartTrace();
             const long long a0 = BenchAlloc::Count();
+            const uint64_t made0 = Engine::World::ObjectsCreated();
             player.Step(f);
             if (pictures && (f == 600 || f == 1800 || f == FRAMES - 1))
                 Engine::Render::RequestScreenshot(std::string(pictures) + "/stage_" + std::to_string(f) + ".png");
             const auto t0 = Clock::now();
             Engine::World::Frame();
             const auto t1 = Clock::now();
-            if (f >= FRAMES - STEADY) steadyAllocs += BenchAlloc::Count() - a0;
+            if (f >= FRAMES - STEADY) {
+                const long long n = BenchAlloc::Count() - a0;
+                steadyAllocs += n;
+                const bool quiet = Engine::World::ObjectsCreated() == made0;  // nothing new came on the stage
+                if (quiet) {
+                    ++quietFrames;
+                    quietAllocs += n;
+                }
+                if (BenchAlloc::g_tracing && n > 0) std::fprintf(stderr, "-- frame %d %s\n", f, quiet ? "quiet" : "busy");
+            }
             const double r = Micros(g_renderStart, g_renderEnd);
             render.push_back(r / 1000.0);
             logic.push_back(Micros(t0, t1) - r);
@@ -326,6 +337,8 @@ void BM_Stage(benchmark::State& state) {
         state.counters["render_ms_median"] = At(render, 0.5);
         state.counters["render_ms_p99"] = At(render, 0.99);
         state.counters["allocs_per_frame"] = static_cast<double>(steadyAllocs) / STEADY;
+        state.counters["quiet_frames"] = quietFrames;
+        state.counters["allocs_per_quiet_frame"] = quietFrames ? static_cast<double>(quietAllocs) / quietFrames : 0;
         state.counters["peak_objects"] = peakObjects;
         state.counters["killed"] = GameVar::KilledCount;
         state.counters["taps"] = player.taps;
