@@ -153,11 +153,9 @@ void SceneObject::SetLayerRecursive(int layer) {
     for (auto* c : transform_.children_) c->owner_.SetLayerRecursive(layer);
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    if (activeCache_ < 0) {
-        const Transform* p = transform_.parent_;
-        activeCache_ = active_ && !destroyed_ && (!p || p->owner_.ActiveInHierarchy()) ? 1 : 0;
-    }
+bool SceneObject::_FindActive() const {
+    const Transform* p = transform_.parent_;
+    activeCache_ = active_ && !destroyed_ && (!p || p->owner_.ActiveInHierarchy()) ? 1 : 0;
     return activeCache_ > 0;
 }
 

@@ -85,7 +85,9 @@ public:
     void SetLayerRecursive(int layer);
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;  // remembered until an activation, a parent or a destroy changes
+    // Remembered until an activation, a parent or a destroy changes (asked for every component
+    // in every pass of a frame).
+    bool ActiveInHierarchy() const { return activeCache_ >= 0 ? activeCache_ > 0 : _FindActive(); }
     void SetActive(bool active);
     // Engine: forgets the remembered activity here and below (the parent or its activity changed).
     void _InvalidateActive();
@@ -153,6 +155,7 @@ private:
     // ActiveInHierarchy's answer: -1 unknown. Whenever an object's is unknown, so are all of its
     // descendants' (asking caches every ancestor), so forgetting may stop at an unknown one.
     mutable signed char activeCache_ = -1;
+    bool _FindActive() const;
     bool kept_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
