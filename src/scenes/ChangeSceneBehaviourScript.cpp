@@ -14,20 +14,21 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
-#include "framework/AlphaAnimation.h"
+#include "framework/timeractions/anim/AlphaAnimation.h"
 #include "framework/CameraManager.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/PathString.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/anim/Transition.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUISpriteText.h"
 #include "framework/gui/SpriteText.h"
@@ -35,7 +36,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/LoaderSeams.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 
 using Core::DataManager;
 using Core::GameVar;
@@ -48,20 +49,7 @@ namespace {
 
 const Engine::Color WHITE{1, 1, 1, 1};
 
-// "\r\n" and then "\r" become "\n".
-std::string UnifyLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
+using Engine::Text::UnifyLineEnds;
 
 void AppendLines(const std::string& text, ChangeSceneBehaviourScript::StepList& queue) {
     size_t start = 0;
@@ -103,11 +91,7 @@ void ChangeSceneBehaviourScript::AddPreloadData(const std::string& path, StepLis
         return;
     }
     // Only CR LF pairs are line ends here; a lone CR stays in its line.
-    std::string unified;
-    unified.reserve(text->size());
-    for (size_t i = 0; i < text->size(); ++i)
-        if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) unified.push_back((*text)[i]);
-    AppendLines(unified, queue);
+    AppendLines(Engine::Text::DropCrOfCrLf(*text), queue);
 }
 
 void ChangeSceneBehaviourScript::AddScenePreload(const std::string& path, StepList& queue) {

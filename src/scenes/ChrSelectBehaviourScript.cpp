@@ -6,17 +6,18 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "framework/PosAnimation.h"
-#include "framework/SoundController.h"
+#include "framework/timeractions/anim/PosAnimation.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/anim/Transition.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIInputController.h"
@@ -26,7 +27,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace {
 
@@ -52,17 +53,7 @@ Engine::Vector3 RendererSize(Engine::SceneObject* obj) {
     return renderers.empty() ? Engine::Vector3{} : renderers.front()->WorldBounds().Size();
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t p = text.find(sep, start);
-        out.push_back(text.substr(start, p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
+using Engine::Text::Split;
 
 // The fighters freed only by an achievement or the remote flag, with their achievement ids.
 struct Lock {
