@@ -52,7 +52,7 @@
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/GameStartup.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace {
