@@ -1,5 +1,6 @@
 #include "framework/gui/TextEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -51,6 +52,9 @@ void TextEffect::Reserve(size_t count) {
     auto& pool = Pool();
     std::erase_if(pool, [](const Engine::Ref<TextEffect>& r) { return !r; });
     count = std::min(count, POOL_LIMIT);
+    // Made ones go in front, the first made taken first: after the finished texts they come out
+    // in the order new ones would have been made.
+    const size_t before = pool.size();
     while (g_alive < count && pool.size() < POOL_LIMIT) {
         TextEffect* fx = _New();
         fx->_Init(RESERVED_LENGTH, Core::XLayer::GUI, ALIGN_CENTER, 1, Engine::Color::White(), Font::Font1,
@@ -59,6 +63,8 @@ void TextEffect::Reserve(size_t count) {
         fx->Object().SetActive(false);
         pool.emplace_back(fx);
     }
+    std::reverse(pool.begin() + static_cast<std::ptrdiff_t>(before), pool.end());
+    std::rotate(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(before), pool.end());
 }
 
 TextEffect* TextEffect::_FromPool() {
