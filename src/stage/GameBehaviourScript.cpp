@@ -71,7 +71,10 @@ void PlayEff(const char* id, float pitch = 1) { Sound::SoundController::EffPlay(
 GUIController* Gui() { return GameVar::GUICon.get(); }
 
 Engine::MeshRenderer* FirstRenderer(Engine::SceneObject* obj) {
-    return obj ? obj->GetComponentInChildren<Engine::MeshRenderer>() : nullptr;
+    if (!obj) return nullptr;
+    std::vector<Engine::MeshRenderer*> renderers;
+    obj->GetComponentsInChildren(renderers);
+    return renderers.empty() ? nullptr : renderers.front();
 }
 
 float BoundsWidth(Engine::SceneObject* obj) {

@@ -1,7 +1,6 @@
 #pragma once
 #include <array>
 #include <string>
-#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -56,7 +55,6 @@ private:
     std::array<TouchData, FINGER_COUNT> _TouchDatas{};
     bool _IsMoveDownEdgeScreen = false;
     bool _Disposed = false;
-    std::vector<Engine::Touch> _Touches;  // this frame's snapshot, kept for its room
 };
 
 }  // namespace Core

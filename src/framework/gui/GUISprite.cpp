@@ -56,7 +56,9 @@ void GUISprite::SetVisible(bool flag) {
     IsVisible = flag;
     auto* model = GameObject.Get();
     if (!model) return;
-    model->ForEachComponentInChildren<Engine::MeshRenderer>([flag](Engine::MeshRenderer* r) { r->SetEnabled(flag); });
+    std::vector<Engine::MeshRenderer*> renderers;
+    model->GetComponentsInChildren(renderers);
+    for (auto* r : renderers) r->SetEnabled(flag);
 }
 
 float GUISprite::GetDepth() const {
