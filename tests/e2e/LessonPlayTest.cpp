@@ -4,8 +4,8 @@
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
 
 namespace {
 
