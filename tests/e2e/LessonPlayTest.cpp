@@ -4,6 +4,10 @@
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
+#include "scenes/worldmap/MapController.h"
+#include "scenes/worldmap/MapPosLinkData.h"
+#include "scenes/worldmap/MapStageData.h"
+#include "tutorials/HowtoMapControlBehaviour.h"
 #include "gamedata/records/ChrStatus.h"
 #include "gamedata/records/PlayerData.h"
 
@@ -21,6 +25,15 @@ protected:
         return map && map->Enabled();
     }
     static bool HasVar(const char* name) { return DataManager::Vars && DataManager::Vars->ContainsKey(name); }
+    static HowtoMapControlBehaviour* MapLesson() {
+        auto* obj = Engine::SceneObject::Find("HowtoMapControlBehaviour");
+        return obj ? obj->GetComponent<HowtoMapControlBehaviour>() : nullptr;
+    }
+    // Where the arena's position stands, in the map's own frame and on the view.
+    static Engine::Vector3 ArenaLocal() {
+        auto* map = Engine::SceneObject::Find(MapBehaviourScript::OBJECT_NAME)->GetComponent<MapBehaviourScript>();
+        return map->Controller->PosLink()->Get("arena1").Pos;
+    }
 };
 
 // The first visit to the map after s00 teaches it: a drag, a tap on the arena next to s00, the go
@@ -33,6 +46,18 @@ TEST_F(LessonPlayTest, TheMapLessonEntersTheArenaOnceAndTheNextVisitIsThePlayers
     EXPECT_TRUE(HasVar("how_map_shown"));
     RunFor(0.5f);
     EXPECT_FALSE(MapOn()) << "the lesson holds the map";
+    // the lesson's fixed points are the arena as the player sees it: the stage tap it asks for lies
+    // on the arena's marker once the view is back on the player, and the walk ends on it
+    ASSERT_TRUE(RunUntil([] { return MapLesson() && MapLesson()->EventIndex() == 2; }, 20));
+    RunFor(2);  // the view back on the marker, before the tap
+    const Engine::Vector3 root = GameVar::Root->transform().Position();
+    const Engine::Vector3 arena = ArenaLocal();
+    EXPECT_LT(Engine::Vector2::Distance({arena.x + root.x, arena.y + root.y}, HowtoMapControlBehaviour::STAGE_POS),
+              0.02f);
+    ASSERT_TRUE(RunUntil([] { return MapLesson() && MapLesson()->IsTapGUI(); }, 10)) << "the stage tap missed";
+    const Engine::Vector3 marker = Engine::SceneObject::Find("player")->transform().LocalPosition();
+    EXPECT_NEAR(marker.x, arena.x, 1e-4f);
+    EXPECT_NEAR(marker.y, arena.y, 1e-4f);
     ASSERT_TRUE(RunUntilScene("game", 30)) << "the lesson's go button entered nothing";
     EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("a01")) << "the arena's first bout";
     ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
