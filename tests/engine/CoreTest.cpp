@@ -227,6 +227,37 @@ TEST_F(CoreTest, TransformHierarchyAndSearch) {
     EXPECT_NEAR(a->transform().Position().x, 3.0f, 1e-5f);
 }
 
+// The activity is remembered after it is asked for; every change that can alter it is seen:
+// each step asks first (so the old answer is remembered), then changes one thing.
+TEST_F(CoreTest, ActivityFollowsEveryChangeAfterItWasAsked) {
+    auto* root = SceneObject::Create("root");
+    auto* mid = SceneObject::Create("mid", &root->transform());
+    auto* leaf = SceneObject::Create("leaf", &mid->transform());
+    auto* other = SceneObject::Create("other");
+    auto ask = [&] { return std::vector<bool>{root->ActiveInHierarchy(), mid->ActiveInHierarchy(), leaf->ActiveInHierarchy()}; };
+    using V = std::vector<bool>;
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    root->SetActive(false);
+    EXPECT_EQ(ask(), (V{false, false, false}));
+    mid->SetActive(false);  // under an inactive root: still nothing
+    root->SetActive(true);
+    EXPECT_EQ(ask(), (V{true, false, false}));
+    mid->SetActive(true);
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    // moved under an inactive parent, then back out
+    other->SetActive(false);
+    mid->transform().SetParent(&other->transform());
+    EXPECT_EQ(ask(), (V{true, false, false}));
+    mid->transform().SetParent(nullptr);
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    // a destroyed parent takes its subtree with it at once
+    mid->transform().SetParent(&root->transform());
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    SceneObject::Destroy(mid);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    EXPECT_TRUE(root->ActiveInHierarchy());
+}
+
 TEST_F(CoreTest, EventCopiesHandlersBeforeRaising) {
     Event<int> ev;
     std::vector<int> got;

@@ -331,6 +331,31 @@ TEST_F(WidgetTest, PooledFloatingTextsDieWithTheirScene) {
     EXPECT_TRUE(again->Object().ActiveSelf());
 }
 
+// Texts made ahead (as a crowd enters) wait hidden on the stage root; the hits that follow take
+// them instead of building objects, and they go with the stage.
+TEST_F(WidgetTest, ReservedFloatingTextsServeTheNextHits) {
+    TextEffect::Reserve(3);
+    const uint64_t made = Engine::World::ObjectsCreated();
+    TextEffect::Reserve(3);  // there are three already
+    EXPECT_EQ(Engine::World::ObjectsCreated(), made);
+    std::vector<Engine::Ref<Engine::SceneObject>> shown;
+    for (int value : {7, 1234567, 42}) {
+        auto* fx = TextEffect::Create(value, {0, 0, 0}, 1, Color::White());
+        EXPECT_EQ(fx->Limit(), static_cast<int>(std::to_string(value).size()));
+        EXPECT_TRUE(fx->Object().ActiveSelf());
+        EXPECT_EQ(fx->transform().Parent(), &Core::GameVar::Root->transform());
+        shown.emplace_back(&fx->Object());
+    }
+    EXPECT_EQ(Engine::World::ObjectsCreated(), made);  // all three were waiting
+    TextEffect::Create(5, {0, 0, 0}, 1, Color::White());
+    EXPECT_GT(Engine::World::ObjectsCreated(), made);  // the fourth is new
+    Frames(2);
+    EXPECT_TRUE(shown[1]->ActiveSelf());
+    Engine::SceneObject::Destroy(Core::GameVar::Root.Get());
+    Frames(1);
+    for (auto& o : shown) EXPECT_FALSE(o);
+}
+
 TEST_F(WidgetTest, StageFloatingTextTravelsWithTheRoot) {
     auto* fx = TextEffect::Create("99", {0, 0, 0}, 1, Color::White());
     auto& root = Core::GameVar::Root->transform();
