@@ -16,7 +16,7 @@
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace Core {
@@ -64,6 +64,7 @@ std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel = [](Chraracter::
     if (chr.Status) DataManager::GameLevel.Set(*chr.Status);
 };
 std::function<void()> GameVar::_OnEnemyKilled;
+decltype(GameVar::_ScriptExec) GameVar::_ScriptExec;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController = [] {
     return std::make_shared<X2D::XGUI::GUIController>();
 };

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "stage/GameItemStatus.h"
+#include "gamedata/records/GameItemStatus.h"
 
 namespace Engine {
 class MeshRenderer;
@@ -28,8 +28,6 @@ public:
 
     // A new pickup at pos (x, height, depth) thrown with vec, or null without a record.
     static GameItem* Create(Engine::Vector3 pos, std::shared_ptr<const Status> status, Engine::Vector3 vec);
-    // Installs the commands' and the fighters' way to pickups (kept when one is installed already).
-    static void RegisterServices();
 
     void Update() override;
     void OnDestroy() override;

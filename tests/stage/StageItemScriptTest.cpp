@@ -7,8 +7,8 @@
 #include "engine/core/World.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
-#include "script/ScriptEvent.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptEvent.h"
+#include "script/host/ScriptServices.h"
 #include "script/Scripter.h"
 #include "stage/GameItem.h"
 #include "stage/TrapObject.h"
@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         FighterTest::SetUp();
         Core::ScriptEvent::_ResetStatics();
-        TrapObject::RegisterServices();
         Put("model/trap/t_box.model",
             "<model><node name=\"t_box\"><anim clips=\"mot/trap/t/open\"/><quad size=\"0.1 0.1\"/></node></model>");
         Put("mot/trap/t/open.clip", "<clip length=\"0.5\"><track prop=\"scale.y\"><key t=\"0\" v=\"0\"/>"

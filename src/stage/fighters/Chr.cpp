@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -14,17 +13,17 @@
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
-#include "framework/TimeScaleTimerAction.h"
+#include "framework/timeractions/TimeScaleTimerAction.h"
 #include "framework/gui/TextEffect.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/Effect.h"
-#include "stage/StageServices.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/EquipItem.h"
+#include "stage/GameItem.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
 #include "stage/fighters/Player.h"
 
@@ -36,9 +35,6 @@ using Engine::Vector3;
 
 const std::vector<std::string> Chr::MOTION_KEYS = {"idle", "walk",       "run",       "dmg",    "jump", "dodge",
                                                    "ded",  "blow_upper", "blow_down", "charge", "shot"};
-
-std::function<void(const std::string&, Vector3, float, Color)> Chr::_ShowText =
-    [](const std::string& text, Vector3 pos, float scale, Color color) { TextEffect::Create(text, pos, scale, color); };
 
 namespace {
 
@@ -693,7 +689,7 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
         else if (level == 5) color = {1, 1, 0.568f, 1};
         else color = {1, 1, 1, 1};
     }
-    if (_ShowText) _ShowText(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
+    TextEffect::Create(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
     FlashEffect(0.3f, true, Color{1, 1, 1, 1}, 0.7f);
 
     if (IsAlive && Status) {
@@ -707,17 +703,15 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
             StartAnimation("ded");
             _Action.Wait(Action::TYPE_OTHER, 10);
             // The script host drops the call while one of its functions runs.
-            if (Status->Events.Defeat && Core::Actions::ActionServices::_ScriptExec)
-                Core::Actions::ActionServices::_ScriptExec(*Status->Events.Defeat, nullptr);
+            if (Status->Events.Defeat && Core::GameVar::_ScriptExec)
+                Core::GameVar::_ScriptExec(*Status->Events.Defeat, nullptr);
             const int n = Engine::Random::Range(Status->DropItemCountMin, Status->DropItemCountMax);
             for (int i = 0; i < n && Status->DropItems; ++i) {
                 for (const auto& drop : *Status->DropItems) {
                     if (drop.Rate >= Engine::Random::Range(0, 100)) {
                         auto item = Core::DataManager::GetGameItemStatus(drop.Key);
                         if (!item) throw Core::GameException("drop " + drop.Key + " has no pickup record");
-                        if (Core::Actions::ActionServices::_CreateGameItem)
-                            Core::Actions::ActionServices::_CreateGameItem(
-                                GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
+                        GameItem::Create(GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
                         break;
                     }
                 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "stage/fighters/Action.h"
@@ -133,10 +133,6 @@ public:
     float MoveAnimSpeed() const { return _MoveAnimSpeed; }
     void _ComboCancelPresentation();
 
-    // ---- seams to modules that land on their own; each owner installs its entry.
-    // The floating damage number: TextEffect.Create(text, pos, scale, color) unless replaced.
-    static std::function<void(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color)>
-        _ShowText;
     // Whether this fighter is the player (the skill reader keeps private copies of its specials).
     virtual bool _IsPlayer() const { return false; }
 

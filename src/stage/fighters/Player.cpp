@@ -13,7 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/TextEffect.h"
@@ -21,10 +21,10 @@
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "stage/Effect.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillElement.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillElement.h"
 
 namespace Chraracter {
 
@@ -267,7 +267,7 @@ void Player::DefeatResult(Chr* chr) {
     float height = 0;
     if (auto* model = _Model.Get()) height = model->transform().LocalPosition().y;
     const Vector3 at{localPosition.x, localPosition.y + height, -localPosition.y};
-    if (_ShowText) _ShowText("XP+" + std::to_string(exp), at, 0.8f, Color{1, 1, 0, 1});
+    TextEffect::Create("XP+" + std::to_string(exp), at, 0.8f, Color{1, 1, 0, 1});
 }
 
 std::shared_ptr<Chr> Player::GetTarget() {
