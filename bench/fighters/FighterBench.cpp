@@ -4,13 +4,19 @@
 // processor time, which a busy machine disturbs less) and heap allocations per frame over the
 // steady state (the last 1,000 frames).
 // TESS_ALLOC_TRACE=N prints the call stacks of the first N steady-state allocations.
+// A hash of every fighter's place and state at the last frame is printed on stderr and as the
+// label: a change that should leave play alone must leave it as it was.
 #include <benchmark/benchmark.h>
 
 #include "../support/AllocCount.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -35,6 +41,32 @@ double CpuMicros() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// FNV-1a over the fighters' names, places, heights, HP and MP (floats by their bits) and where
+// the random source stands.
+uint64_t StateHash() {
+    uint64_t h = 1469598103934665603ull;
+    auto bytes = [&](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    auto word = [&](long long v) { bytes(&v, sizeof v); };
+    auto real = [&](float v) { word(std::bit_cast<uint32_t>(v)); };
+    for (const auto& chr : Core::GameVar::Chrs) {
+        if (!chr) continue;
+        bytes(chr->Name.data(), chr->Name.size());
+        real(chr->localPosition.x);
+        real(chr->localPosition.y);
+        real(chr->localPosition.z);
+        real(chr->Height);
+        if (chr->Status) {
+            word(chr->Status->HP);
+            real(chr->Status->MP);
+        }
+    }
+    real(Engine::Random::Range(0.0f, 1.0f));
+    return h;
 }
 
 constexpr int FRAMES = 3600;
@@ -114,6 +146,10 @@ void BM_Fighters(benchmark::State& state) {
         state.counters["us_median"] = micros[micros.size() / 2];
         state.counters["us_p99"] = micros[micros.size() * 99 / 100];
         state.counters["allocs_per_frame"] = static_cast<double>(steady_allocs) / (FRAMES - WARMUP);
+        char text[32];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(StateHash()));
+        state.SetLabel(std::string("state ") + text);
+        std::fprintf(stderr, "%d fighters: last frame's state hash %s\n", count, text);
 
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
