@@ -192,6 +192,66 @@ TEST_F(CoreTest, NestedRoutineResumesParentWhenDone) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"outer1", "inner1", "inner2", "outer2"}));
 }
 
+// The frame keeps sublists of the components it may call; each must still see every component
+// that has the hook, in creation order, whatever the others have.
+TEST_F(CoreTest, HooksRunInCreationOrderWhateverTheOthersHave) {
+    struct Gui : Component {
+        void OnGUI() override { g_trace->push_back("gui.OnGUI"); }
+    };
+    struct Fixed : Component {
+        bool HasFixedUpdate() const override { return true; }
+        void FixedUpdate() override { g_trace->push_back("fixed.FixedUpdate"); }
+    };
+    SceneObject::Create("plain")->AddComponent<Component>();
+    SceneObject::Create("a")->AddComponent<Traced>("a");
+    SceneObject::Create("gui")->AddComponent<Gui>();
+    auto* later = SceneObject::Create("b");
+    later->AddComponent<Traced>("b");
+    later->SetActive(false);
+    SceneObject::Create("plain2")->AddComponent<Component>();
+    SceneObject::Create("fixed")->AddComponent<Fixed>();
+    SceneObject::Create("c")->AddComponent<Traced>("c");
+    trace.clear();
+    Frames(2);
+    const std::vector<std::string> frame{"fixed.FixedUpdate", "a.Update", "c.Update", "gui.OnGUI"};
+    // the fixed steps come before Start: none in the first frame
+    std::vector<std::string> two{"a.Start", "c.Start", "a.Update", "c.Update", "gui.OnGUI"};
+    two.insert(two.end(), frame.begin(), frame.end());
+    EXPECT_EQ(trace, two);
+
+    // an object made active late starts then and updates in its place among the others
+    trace.clear();
+    later->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"fixed.FixedUpdate", "b.Start", "a.Update", "b.Update", "c.Update",
+                                               "gui.OnGUI"}));
+}
+
+TEST_F(CoreTest, RoutinesStepInCreationOrderWhateverOrderTheyStarted) {
+    struct Host : Component {
+        std::string id;
+        explicit Host(std::string n) : id(std::move(n)) {}
+        Routine Loop() {
+            for (;;) {
+                co_await NextFrame();
+                g_trace->push_back(id);
+            }
+        }
+    };
+    auto* a = SceneObject::Create("a")->AddComponent<Host>("a");
+    auto* b = SceneObject::Create("b")->AddComponent<Host>("b");
+    auto* c = SceneObject::Create("c")->AddComponent<Host>("c");
+    c->StartRoutine(c->Loop());
+    a->StartRoutine(a->Loop());
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a", "c"}));
+    trace.clear();
+    b->StartRoutine(b->Loop());
+    SceneObject::Destroy(&a->Object());
+    Frames(2);
+    EXPECT_EQ(trace, (std::vector<std::string>{"b", "c", "b", "c"}));
+}
+
 TEST_F(CoreTest, TimeScaleNeverNegative) {
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1.0f);

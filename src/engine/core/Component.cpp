@@ -16,6 +16,7 @@ void Component::StartRoutine(Routine routine) {
     if (!routine.Valid() || removed_) return;
     auto state = routine.State();
     routines_.push_back(state);
+    if (!routineListed_) World::_ListRoutines(this);
     World::Guard("routine", [&] { ResumeRoutine(*state); });
 }
 

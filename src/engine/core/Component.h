@@ -41,10 +41,11 @@ public:
 
     virtual void Awake() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // The frame passes over components whose Update or OnGUI turned out to be these.
+    virtual void Update() { noUpdate_ = true; }
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    virtual void OnGUI() { noGUI_ = true; }
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnDestroy() {}
     virtual bool HasFixedUpdate() const { return false; }
@@ -57,6 +58,9 @@ private:
     bool started_ = false;
     bool removed_ = false;
     bool destroyedHookRan_ = false;
+    bool noUpdate_ = false;
+    bool noGUI_ = false;
+    bool routineListed_ = false;  // on the frame's list of components with routines
     uint64_t order_ = 0;
     std::vector<std::shared_ptr<RoutineState>> routines_;
 };

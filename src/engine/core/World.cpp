@@ -16,6 +16,12 @@ struct WorldState {
     std::vector<std::unique_ptr<SceneObject>> owned;
     std::vector<SceneObject*> objects;
     std::vector<Component*> components;  // creation order
+    // Sublists of components, each in creation order, so that a frame touches only those it
+    // may call: not started yet; with a FixedUpdate; not known to have the empty Update or
+    // OnGUI; having started a routine.
+    std::vector<Component*> unstarted, fixed, updating, guiing, routined;
+    size_t routineAt = 0;  // _RunRoutines' place in `routined`, while it runs
+    bool routinesRunning = false;
     std::vector<std::pair<FramePhase, std::function<void()>>> phases;
     bool dirty = false;
     uint64_t nextOrder = 0;
@@ -73,9 +79,12 @@ void StepRoutine(RoutineState& s) {
 }  // namespace
 
 void World::_RunRoutines() {
-    auto& comps = W().components;
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i];
+    // A routine may start one on another component: _ListRoutines keeps the place.
+    auto& w = W();
+    auto& comps = w.routined;
+    w.routinesRunning = true;
+    for (w.routineAt = 0; w.routineAt < comps.size(); ++w.routineAt) {
+        Component* c = comps[w.routineAt];
         if (c->removed_) continue;
         auto& list = c->routines_;
         for (size_t j = 0; j < list.size(); ++j) {
@@ -87,6 +96,7 @@ void World::_RunRoutines() {
             return (r->done || r->stopped) && !r->running;
         });
     }
+    w.routinesRunning = false;
 }
 
 // Component internals are reached through friendship.
@@ -113,27 +123,34 @@ void World::Frame(float unscaledDelta) {
     w.fixedAccumulator += Time::DeltaTime();
     while (w.fixedAccumulator >= Time::FixedDeltaTime()) {
         w.fixedAccumulator -= Time::FixedDeltaTime();
-        for (size_t i = 0; i < w.components.size(); ++i) {
-            Component* c = w.components[i];
-            if (c->started_ && c->HasFixedUpdate() && c->IsActiveAndEnabled())
-                GuardIn(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+        for (size_t i = 0; i < w.fixed.size(); ++i) {
+            Component* c = w.fixed[i];
+            if (c->started_ && c->IsActiveAndEnabled()) GuardIn(c, "FixedUpdate", [&] { c->FixedUpdate(); });
         }
     }
 
     // 3. Start of components added since the last frame
-    for (size_t i = 0; i < w.components.size(); ++i) {
-        Component* c = w.components[i];
+    bool startedSome = false;
+    for (size_t i = 0; i < w.unstarted.size(); ++i) {
+        Component* c = w.unstarted[i];
         if (!c->started_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
+            startedSome = true;
             GuardIn(c, "Start", [&] { c->Start(); });
         }
     }
+    if (startedSome) std::erase_if(w.unstarted, [](Component* c) { return c->started_; });
 
     // 4. Update, in creation order
-    for (size_t i = 0; i < w.components.size(); ++i) {
-        Component* c = w.components[i];
-        if (c->started_ && c->IsActiveAndEnabled()) GuardIn(c, "Update", [&] { c->Update(); });
+    bool emptyUpdate = false;
+    for (size_t i = 0; i < w.updating.size(); ++i) {
+        Component* c = w.updating[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            GuardIn(c, "Update", [&] { c->Update(); });
+            emptyUpdate |= c->noUpdate_;
+        }
     }
+    if (emptyUpdate) std::erase_if(w.updating, [](Component* c) { return c->noUpdate_; });
 
     // 5. routines
     _RunRoutines();
@@ -144,10 +161,15 @@ void World::Frame(float unscaledDelta) {
     // 7. cameras, then labels
     RunPhase(FramePhase::Render);
     RunPhase(FramePhase::BeginGUI);
-    for (size_t i = 0; i < w.components.size(); ++i) {
-        Component* c = w.components[i];
-        if (c->started_ && c->IsActiveAndEnabled()) GuardIn(c, "OnGUI", [&] { c->OnGUI(); });
+    bool emptyGUI = false;
+    for (size_t i = 0; i < w.guiing.size(); ++i) {
+        Component* c = w.guiing[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            GuardIn(c, "OnGUI", [&] { c->OnGUI(); });
+            emptyGUI |= c->noGUI_;
+        }
     }
+    if (emptyGUI) std::erase_if(w.guiing, [](Component* c) { return c->noGUI_; });
     RunPhase(FramePhase::EndGUI);
     RunPhase(FramePhase::Present);
 
@@ -177,6 +199,8 @@ void World::FreeDestroyed() {
         }
         if (w.dirty) continue;  // hooks destroyed more: run their hooks before freeing
         std::erase_if(w.components, [](Component* c) { return c->removed_; });
+        for (auto* list : {&w.unstarted, &w.fixed, &w.updating, &w.guiing, &w.routined})
+            std::erase_if(*list, [](Component* c) { return c->removed_; });
         // components removed on their own (the object lives on)
         for (auto* o : w.objects)
             if (!o->destroyed_)
@@ -200,6 +224,7 @@ void World::Reset() {
     w.owned.clear();
     w.objects.clear();
     w.components.clear();
+    for (auto* list : {&w.unstarted, &w.fixed, &w.updating, &w.guiing, &w.routined}) list->clear();
     w.phases.clear();
     w.dirty = false;
     w.fixedAccumulator = 0;
@@ -243,8 +268,25 @@ void World::_Register(std::unique_ptr<SceneObject> obj) {
 }
 
 void World::_RegisterComponent(Component* c) {
-    c->order_ = W().nextOrder++;
-    W().components.push_back(c);
+    auto& w = W();
+    c->order_ = w.nextOrder++;
+    w.components.push_back(c);
+    w.unstarted.push_back(c);
+    if (c->HasFixedUpdate()) w.fixed.push_back(c);
+    w.updating.push_back(c);
+    w.guiing.push_back(c);
+}
+
+void World::_ListRoutines(Component* c) {
+    auto& w = W();
+    auto& list = w.routined;
+    const auto at = std::upper_bound(list.begin(), list.end(), c->order_,
+                                     [](uint64_t order, const Component* o) { return order < o->order_; });
+    const size_t pos = static_cast<size_t>(at - list.begin());
+    list.insert(at, c);
+    c->routineListed_ = true;
+    // put in before the running pass's place: that pass goes on from the same component
+    if (w.routinesRunning && pos <= w.routineAt) ++w.routineAt;
 }
 
 void World::_MarkDirty() { W().dirty = true; }

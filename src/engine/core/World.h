@@ -64,6 +64,7 @@ public:
     // Engine internals.
     static void _Register(std::unique_ptr<SceneObject> obj);
     static void _RegisterComponent(Component* c);
+    static void _ListRoutines(Component* c);
     static void _MarkDirty();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
@@ -47,6 +48,9 @@ Engine::SceneObject* Instance(const std::string& path, Engine::Transform* parent
     if (!obj) throw Core::GameException("missing model " + path);
     return obj;
 }
+
+// The push-apart's list of fighters near along x, kept for its room.
+std::vector<uint32_t> g_nearAlongX;
 
 }  // namespace
 
@@ -521,22 +525,34 @@ void Chr::_UpdatePushAndGravity(float dt) {
 void Chr::_PushApartAndBound() {
     if (IsEnabled && Status && Status->IsCollision) {
         const auto& chrs = Core::GameVar::Chrs;
-        for (size_t i = 0; i < chrs.size() && !_IsFly; ++i) {
-            Chr* b = chrs[i].get();
-            if (!b || b == this) continue;
-            // Most of a crowd is far along x: the distance is never below that gap, so those are
-            // passed over on two numbers of their own before anything else is read.
-            const float r = ColRadius + b->ColRadius;
-            if (std::fabs(localPosition.x - b->localPosition.x) >= r) continue;
-            if (!b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
-            const Vector3 pa{localPosition.x, localPosition.y, 2 * localPosition.z};
-            const Vector3 pb{b->localPosition.x, b->localPosition.y, 2 * b->localPosition.z};
-            const float d = Vector3::Distance(pa, pb);
-            if (d >= r) continue;
-            const float w = b->Status->ColWeight != 0 ? Status->ColWeight / b->Status->ColWeight * 0.2f : 0.0f;
-            if (!(w > 0.0001f)) continue;
-            const Vector3 n = (localPosition - b->localPosition).Normalized();
-            b->localPosition.x -= std::min(w, 0.4f) * (r - d) * n.x;
+        if (!_IsFly) {
+            // Most of a crowd is far along x: the distance is never below that gap. A first pass
+            // without branches lists those near along x, in list order; a push moves only the one
+            // pushed, so it leaves the others' tests as they were.
+            auto& near = g_nearAlongX;
+            if (near.size() < chrs.size()) near.resize(chrs.size());
+            const float ax = localPosition.x, ar = ColRadius;
+            size_t count = 0;
+            for (size_t i = 0; i < chrs.size(); ++i) {
+                const Chr* b = chrs[i].get();
+                if (!b) continue;
+                near[count] = static_cast<uint32_t>(i);
+                count += !(std::fabs(ax - b->localPosition.x) >= ar + b->ColRadius) && b != this;
+            }
+            for (size_t k = 0; k < count; ++k) {
+                Chr* b = chrs[near[k]].get();
+                const float r = ColRadius + b->ColRadius;
+                if (std::fabs(localPosition.x - b->localPosition.x) >= r) continue;
+                if (!b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
+                const Vector3 pa{localPosition.x, localPosition.y, 2 * localPosition.z};
+                const Vector3 pb{b->localPosition.x, b->localPosition.y, 2 * b->localPosition.z};
+                const float d = Vector3::Distance(pa, pb);
+                if (d >= r) continue;
+                const float w = b->Status->ColWeight != 0 ? Status->ColWeight / b->Status->ColWeight * 0.2f : 0.0f;
+                if (!(w > 0.0001f)) continue;
+                const Vector3 n = (localPosition - b->localPosition).Normalized();
+                b->localPosition.x -= std::min(w, 0.4f) * (r - d) * n.x;
+            }
         }
         const Engine::Rect& lim = Core::GameVar::ChrLimit;
         if (localPosition.x < lim.xMin()) localPosition.x = lim.xMin();

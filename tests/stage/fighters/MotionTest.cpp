@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/anim/Animation.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/render/MeshRenderer.h"
@@ -151,6 +156,76 @@ TEST_F(MotionTest, PushApartMovesOnlyTheOtherAlongX) {
     auto e = Spawn("t_chr", "e", {4.01f, 0, 0});
     h->Update();
     EXPECT_NEAR(e->localPosition.x, 4.01f + 0.4f * 0.03f, 1e-5f);
+}
+
+// The push-apart lists the fighters near along x before it pushes: on every layout it must move
+// the same fighters by the same amounts as a visit of every pair does.
+TEST_F(MotionTest, PushApartMatchesAVisitOfEveryPair) {
+    struct Body {
+        float x, y, radius, weight = 1;
+        bool enabled = true, collision = true;
+    };
+    // the old visit of every pair, on plain values
+    auto everyPair = [](std::vector<Body>& bodies, size_t a) {
+        const Body& p = bodies[a];
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Body& b = bodies[i];
+            if (i == a) continue;
+            const float r = p.radius + b.radius;
+            if (std::fabs(p.x - b.x) >= r) continue;
+            if (!b.enabled || !b.collision) continue;
+            const Vector3 pa{p.x, p.y, 2 * -p.y}, pb{b.x, b.y, 2 * -b.y};
+            const float d = Vector3::Distance(pa, pb);
+            if (d >= r) continue;
+            const float w = b.weight != 0 ? p.weight / b.weight * 0.2f : 0.0f;
+            if (!(w > 0.0001f)) continue;
+            const Vector3 n = (Vector3{p.x, p.y, -p.y} - Vector3{b.x, b.y, -b.y}).Normalized();
+            b.x -= std::min(w, 0.4f) * (r - d) * n.x;
+        }
+    };
+    std::vector<std::vector<Body>> layouts{
+        // on the band's edge (not near), just inside it, and beyond
+        {{0, 0, 0.02f}, {0.04f, 0, 0.02f}, {0.0399f, 0.001f, 0.02f}, {-0.0399f, 0, 0.02f}, {0.5f, 0, 0.02f}},
+        // a small pusher among wide neighbours: near by their radius, not by its own
+        {{0, 0, 0.005f}, {0.09f, 0, 0.1f}, {-0.06f, 0.01f, 0.06f}, {0.2f, 0, 0.1f}},
+        // near ones that must be passed over: disabled, not colliding, no weight, heavy, light
+        {{0, 0, 0.03f},
+         {0.01f, 0, 0.03f, 1, false},
+         {-0.01f, 0, 0.03f, 1, true, false},
+         {0.02f, 0, 0.03f, 0},
+         {-0.02f, 0.01f, 0.03f, 50},
+         {0.015f, -0.01f, 0.03f, 0.01f}},
+    };
+    // a crowd packed along x, pushed by each in turn
+    std::vector<Body> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back({0.013f * static_cast<float>((i * 17) % 40) - 0.25f, 0.01f * static_cast<float>((i * 7) % 9) - 0.04f,
+                         0.01f + 0.004f * static_cast<float>(i % 5), 0.5f + 0.25f * static_cast<float>(i % 4)});
+    layouts.push_back(crowd);
+
+    for (size_t l = 0; l < layouts.size(); ++l) {
+        auto& bodies = layouts[l];
+        for (auto& b : bodies) b.x += 3.0f * static_cast<float>(l) - 5;  // each layout on its own
+        std::vector<std::shared_ptr<Chr>> chrs;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const Body& b = bodies[i];
+            auto chr = Spawn("t_chr", "l" + std::to_string(l) + "_" + std::to_string(i), {b.x, 0, b.y});
+            chr->ColRadius = b.radius;
+            chr->IsEnabled = b.enabled;
+            chr->Status->ColWeight = b.weight;
+            chr->Status->IsCollision = b.collision;
+            chrs.push_back(chr);
+        }
+        // every enabled, colliding one pushes once, in list order (a lone layout: the first only)
+        const size_t pushers = l + 1 < layouts.size() ? 1 : bodies.size();
+        for (size_t a = 0; a < pushers; ++a) {
+            if (!bodies[a].enabled || !bodies[a].collision) continue;
+            everyPair(bodies, a);
+            chrs[a]->Update();
+            for (size_t i = 0; i < bodies.size(); ++i)
+                ASSERT_EQ(chrs[i]->localPosition.x, bodies[i].x) << "layout " << l << ", pusher " << a << ", fighter " << i;
+        }
+    }
 }
 
 TEST_F(MotionTest, BoundsPutFightersBackOnTheEdgeUnlessTheyDoNotCollide) {
