@@ -388,6 +388,12 @@ void ChangeSceneBehaviourScript::_LoadResource(const std::string& path) {
         source->SetVolume(0);
         source->Play();
     }
+    // A fighter's status brings the icon the HUD shows when it is hit: loaded now, not mid-fight.
+    constexpr std::string_view STATUS = "data/status/";
+    if (path.starts_with(STATUS)) {
+        const std::string icon = "tex/chr/ico/" + path.substr(STATUS.size());
+        if (Engine::Resources::Exists(icon)) Engine::Texture::Load(icon);
+    }
 }
 
 void ChangeSceneBehaviourScript::_OnLoaded() {

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/XDepth.h"
@@ -79,6 +80,12 @@ StageController::StageController(SceneObject* root, const StageStatus& stage_sta
     if (_Status.ScriptKey) _ScriptEvent = Core::ScriptEvent::ForStage(*_Status.ScriptKey);
     SetColor(Engine::Color(1, 1, 1, 1));
     if (_Status.EnemyKey) _SetEnemy(*_Status.EnemyKey);
+    // The icons the HUD shows when the waves' fighters are hit: loaded now, not mid-fight.
+    for (const auto& wave : GameVar::StageChrPos)
+        for (const auto& chr : wave) {
+            const std::string icon = "tex/chr/ico/" + chr.Key;
+            if (Engine::Resources::Exists(icon)) Engine::Texture::Load(icon);
+        }
 }
 
 StageController::StageController() = default;

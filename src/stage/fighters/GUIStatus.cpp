@@ -124,7 +124,9 @@ void GUIStatus::Refresh(Chr& chr) {
     if (!_IconShown || _IconKey != s.Key) {
         _IconKey = s.Key;
         _IconShown = true;
-        SetMainTexture(_Sprite(_ChrIcon), "tex/chr/ico/" + s.Key);
+        _IconPath.assign("tex/chr/ico/");
+        _IconPath += s.Key;
+        SetMainTexture(_Sprite(_ChrIcon), _IconPath);
     }
     _HPString.clear();
     AppendInt(_HPString, s.HP);

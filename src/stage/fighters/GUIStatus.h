@@ -53,7 +53,7 @@ private:
     bool _MPFlashSW = false;
     bool _IsAlive = true;
     std::string _HPString, _MPString, _NameString;
-    std::string _IconKey;
+    std::string _IconKey, _IconPath;
     bool _IconShown = false;
 };
 
