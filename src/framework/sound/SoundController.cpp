@@ -38,6 +38,13 @@ void SoundController::Init()
         _SoundItemList.reserve(POOL_LIMIT);
         _IdleSources.reserve(POOL_LIMIT);
         _IdleItems.reserve(POOL_LIMIT);
+        // items waiting for their first play, their names' room made: a fight's first crowd of
+        // sounds at once takes these
+        for (size_t i = _IdleItems.size(); i < PREMADE_ITEMS; ++i) {
+            std::string room;
+            room.reserve(NAME_ROOM);
+            _IdleItems.push_back(std::make_shared<SoundItem>(std::move(room), nullptr, SoundItem::Types::Eff, nullptr));
+        }
         _Clips.clear();
         _BGMVolume = std::make_shared<VolumeItem>(1.0f);
         _EffVolume = std::make_shared<VolumeItem>(1.0f);

@@ -65,6 +65,8 @@ private:
     static std::optional<std::string> _LastPlayBGM;
     // Finished sources and items, reused by the next play.
     static constexpr size_t POOL_LIMIT = 256;
+    static constexpr size_t PREMADE_ITEMS = 32;
+    static constexpr size_t NAME_ROOM = 32;
     static std::vector<Engine::Ref<AudioSource>> _IdleSources;
     static std::vector<std::shared_ptr<SoundItem>> _IdleItems;
 };
