@@ -30,9 +30,7 @@ public:
 };
 
 void ShowLabel(Engine::SceneObject& label, bool visible) {
-    std::vector<Engine::MeshRenderer*> renderers;
-    label.GetComponentsInChildren(renderers);
-    for (auto* r : renderers) r->SetEnabled(visible);
+    label.ForEachComponentInChildren<Engine::MeshRenderer>([&](Engine::MeshRenderer* r) { r->SetEnabled(visible); });
 }
 
 }  // namespace

@@ -791,8 +791,9 @@ void ScriptEvent::_setStageChr(ScriptArgs& a) {
     int n = 0;
     for (const auto& e : wave) {
         if (e.BornEff) {
-            const std::string model = "model/chr/eff/" + *e.BornEff;
-            Engine::Log::Info(model);
+            _LogLine.assign("model/chr/eff/");
+            _LogLine += *e.BornEff;
+            Engine::Log::Info(_LogLine);
             ChrBorn(*e.BornEff, e.Key, e.Pos, static_cast<float>(n) * 0.3f);
             ++n;
         } else {

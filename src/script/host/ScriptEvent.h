@@ -188,6 +188,7 @@ private:
     void _scroll(ScriptArgs& a);
 
     std::string _Key;
+    std::string _LogLine;  // a log line's room, kept
     std::unique_ptr<Scripter> _ScriptOwner;  // kept until destruction: Dispose may run inside a call
     Scripter* _Script = nullptr;
     std::shared_ptr<VarTable> _Vars;
