@@ -536,8 +536,9 @@ void Chr::_PushApartAndBound() {
             for (size_t i = 0; i < chrs.size(); ++i) {
                 const Chr* b = chrs[i].get();
                 if (!b) continue;
+                const bool within = !(std::fabs(ax - b->localPosition.x) >= ar + b->ColRadius);
                 near[count] = static_cast<uint32_t>(i);
-                count += !(std::fabs(ax - b->localPosition.x) >= ar + b->ColRadius) && b != this;
+                count += static_cast<size_t>(within) & static_cast<size_t>(b != this);
             }
             for (size_t k = 0; k < count; ++k) {
                 Chr* b = chrs[near[k]].get();
