@@ -91,11 +91,37 @@ TEST_F(AnimModelTest, InstancesShareTheTemplateButNotTheirState) {
     auto* ra = a->transform().Find("body/arm")->Object().GetComponent<MeshRenderer>();
     auto* rb = b->transform().Find("body/arm")->Object().GetComponent<MeshRenderer>();
     EXPECT_NE(ra->SharedMaterial(), rb->SharedMaterial());
-    EXPECT_NE(ra->GetMesh(), rb->GetMesh());
     EXPECT_EQ(ra->SharedMaterial()->GetColor().g, 1.0f);
     EXPECT_NEAR(rb->SharedMaterial()->GetColor().g, 0.6f, 1e-6f);
     EXPECT_EQ(RotZ(a->transform().Find("body/arm")), 0);
     EXPECT_NEAR(RotZ(b->transform().Find("body/arm")), 70, 1e-3f);
+
+    // The mesh and the material are the model's until an instance rewrites its own: that
+    // rewrite reaches neither the other instance nor a later one.
+    auto* body = a->transform().Find("body");
+    auto* rBody = body->Object().GetComponent<MeshRenderer>();
+    auto* otherBody = b->transform().Find("body")->Object().GetComponent<MeshRenderer>();
+    ASSERT_TRUE(rBody && otherBody);
+    EXPECT_EQ(rBody->GetMesh(), otherBody->GetMesh());
+    const auto before = *otherBody->GetMesh();
+    rBody->MutableMesh().Vertices[0] = {9, 9, 9};
+    rBody->MutableMesh().UV.clear();
+    EXPECT_NE(rBody->GetMesh(), otherBody->GetMesh());
+    EXPECT_EQ(otherBody->GetMesh()->Vertices, before.Vertices);
+    EXPECT_EQ(otherBody->GetMesh()->UV.size(), before.UV.size());
+    const Color shared = otherBody->SharedMaterial()->GetColor();
+    rBody->GetMaterial().SetColor(Color(0, 0, 1, 1));
+    EXPECT_EQ(otherBody->SharedMaterial()->GetColor(), shared);
+    SceneObject* c = t->Instantiate();
+    auto* rLater = c->transform().Find("body")->Object().GetComponent<MeshRenderer>();
+    EXPECT_EQ(rLater->GetMesh()->Vertices, before.Vertices);
+    EXPECT_EQ(rLater->SharedMaterial()->GetColor(), shared);
+    // a mesh set by hand is the renderer's own: rewritten in place
+    auto own = std::make_shared<Mesh>(before);
+    rLater->SetMesh(own);
+    rLater->MutableMesh().Vertices.clear();
+    EXPECT_EQ(rLater->GetMesh(), own);
+    EXPECT_TRUE(own->Vertices.empty());
 }
 
 TEST_F(AnimModelTest, ReadsEveryNodeEntry) {

@@ -124,11 +124,13 @@ public:
 
     ModelNode::Renderer Surface(const pugi::xml_node& e, Mesh mesh) const {
         ModelNode::Renderer r;
-        r.mesh = std::make_shared<const Mesh>(std::move(mesh));
+        // not made const: a renderer shares it until it rewrites its own copy
+        r.mesh = std::make_shared<Mesh>(std::move(mesh));
         r.texturePath = e.attribute("tex").value();
         r.texture = Tex(e);
         r.color = Colour(e, "color", Color::White());
         r.shader = Shader(e);
+        r.material = std::make_shared<Material>(r.shader, r.texture, r.color);
         return r;
     }
 
@@ -249,8 +251,9 @@ void BuildTree(const ModelNode& n, Transform* parent, std::vector<Built>& out) {
     t.SetLocalScale(n.scale);
     if (n.renderer) {
         auto* r = obj->AddComponent<MeshRenderer>();
-        r->SetMesh(std::make_shared<Mesh>(*n.renderer->mesh));  // each instance may rewrite its own
-        r->SetSharedMaterial(std::make_shared<Material>(n.renderer->shader, n.renderer->texture, n.renderer->color));
+        // shared by every instance until one rewrites its own (MutableMesh, GetMaterial)
+        r->SetModelMesh(n.renderer->mesh);
+        r->SetSharedMaterial(n.renderer->material);
     }
     out.push_back({obj, &n});
     for (auto& c : n.children) BuildTree(c, &t, out);

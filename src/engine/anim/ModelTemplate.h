@@ -10,6 +10,7 @@
 #include "engine/anim/ModelAttributeReceiver.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Math.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace pugi {
@@ -30,6 +31,7 @@ struct ModelNode {
         std::string texturePath;
         Color color;
         std::string shader;
+        std::shared_ptr<Material> material;  // of the above, shared by the instances
     };
     struct Anim {
         std::vector<std::pair<std::string, std::shared_ptr<const AnimationClip>>> clips;  // name, clip

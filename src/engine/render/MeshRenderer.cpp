@@ -25,7 +25,12 @@ MeshRenderer::~MeshRenderer() {
 const std::vector<MeshRenderer*>& MeshRenderer::_All() { return Live(); }
 
 Mesh& MeshRenderer::MutableMesh() {
-    if (!mesh_) mesh_ = std::make_shared<Mesh>();
+    if (!mesh_) {
+        mesh_ = std::make_shared<Mesh>();
+    } else if (modelMesh_) {
+        mesh_ = std::make_shared<Mesh>(*mesh_);
+    }
+    modelMesh_ = false;
     return *mesh_;
 }
 

@@ -18,7 +18,16 @@ public:
 
     // The mesh is shared by holders; rewrite it through MutableMesh() or SetMesh.
     const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
-    void SetMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); }
+    void SetMesh(std::shared_ptr<Mesh> m) {
+        mesh_ = std::move(m);
+        modelMesh_ = false;
+    }
+    // A model's mesh, shared by every instance: MutableMesh() copies it before the first rewrite.
+    // (It must not have been made const.)
+    void SetModelMesh(std::shared_ptr<const Mesh> m) {
+        mesh_ = std::const_pointer_cast<Mesh>(std::move(m));
+        modelMesh_ = true;
+    }
     Mesh& MutableMesh();  // creates an empty mesh when there is none
 
     // The material as given, possibly shared with other renderers.
@@ -42,6 +51,7 @@ private:
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
     bool ownMaterial_ = false;
+    bool modelMesh_ = false;
     uint64_t order_;
     size_t index_;  // in _All()
 };
