@@ -211,7 +211,7 @@ bool Animation::PlayQueued(std::string_view name) {
     queue_.emplace_back(name);
     if (!IsPlaying()) {
         std::string next = std::move(queue_.front());
-        queue_.pop_front();
+        queue_.erase(queue_.begin());
         auto* s = GetState(next);
         _Start(*s);
         s->weight_ = s->targetWeight_ = 1;
@@ -343,7 +343,7 @@ void Animation::Advance(float deltaTime) {
 
     if (!queue_.empty() && !IsPlaying()) {
         std::string next = std::move(queue_.front());
-        queue_.pop_front();
+        queue_.erase(queue_.begin());
         if (auto* s = GetState(next)) {
             _Start(*s);
             s->weight_ = s->targetWeight_ = 1;

@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -128,7 +127,7 @@ private:
     void _Send(std::vector<PendingEvent>& events);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
-    std::deque<std::string> queue_;
+    std::vector<std::string> queue_;  // a few names at most (a deque would allocate when made)
     std::vector<Channel> channels_;
     size_t trackTotal_ = 0;  // tracks of every clip added: the most channels there can be
     std::vector<PendingEvent> pending_;

@@ -239,7 +239,14 @@ void CheckClasses(const ModelNode& n, const std::string& source) {
 struct Built {
     SceneObject* object;
     const ModelNode* node;
+    Animation* playsDefault = nullptr;
 };
+
+size_t NodeCount(const ModelNode& n) {
+    size_t count = 1;
+    for (auto& c : n.children) count += NodeCount(c);
+    return count;
+}
 
 void BuildTree(const ModelNode& n, Transform* parent, std::vector<Built>& out) {
     SceneObject* obj = SceneObject::Create(n.name, parent);
@@ -255,7 +262,8 @@ void BuildTree(const ModelNode& n, Transform* parent, std::vector<Built>& out) {
         r->SetModelMesh(n.renderer->mesh);
         r->SetSharedMaterial(n.renderer->material);
     }
-    out.push_back({obj, &n});
+    out.push_back({obj, &n, nullptr});
+    t.ReserveChildren(n.children.size());
     for (auto& c : n.children) BuildTree(c, &t, out);
 }
 
@@ -297,15 +305,15 @@ std::shared_ptr<const ModelTemplate> ModelTemplate::Load(std::string_view path) 
 SceneObject* ModelTemplate::Instantiate(Transform* parent) const {
     CheckClasses(root, name);  // before anything is built
     std::vector<Built> built;
+    built.reserve(NodeCount(root));
     BuildTree(root, parent, built);
 
-    std::vector<Animation*> defaults;
-    for (auto& [obj, node] : built) {
+    for (auto& [obj, node, playsDefault] : built) {
         if (node->anim) {
             auto* anim = obj->AddComponent<Animation>();
             for (auto& [clipName, clip] : node->anim->clips) anim->AddClip(clip, clipName);
             anim->SetDefaultClip(node->anim->defaultClip);
-            if (!node->anim->defaultClip.empty()) defaults.push_back(anim);
+            if (!node->anim->defaultClip.empty()) playsDefault = anim;
         }
         if (node->particles) obj->AddComponent<ParticleSystem>()->SetSettings(*node->particles);
         for (auto& entry : node->components) {
@@ -314,12 +322,13 @@ SceneObject* ModelTemplate::Instantiate(Transform* parent) const {
                 World::Guard("SetModelAttributes", [&] { receiver->SetModelAttributes(entry.attributes); });
         }
     }
-    for (auto* anim : defaults) {
-        anim->Play();
-        anim->Sample();
-    }
-    for (auto& [obj, node] : built)
-        if (!node->active) obj->SetActive(false);
+    for (auto& b : built)
+        if (b.playsDefault) {
+            b.playsDefault->Play();
+            b.playsDefault->Sample();
+        }
+    for (auto& b : built)
+        if (!b.node->active) b.object->SetActive(false);
     return built.front().object;
 }
 

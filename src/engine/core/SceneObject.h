@@ -25,6 +25,8 @@ public:
     void SetParent(Transform* parent, bool keepWorld = true);
     const std::vector<Transform*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
+    // Room for n children in all (a model being built knows how many it has).
+    void ReserveChildren(size_t n) { children_.reserve(n); }
     Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
     // Direct child by name, or a slash path of names ("body/arm_r").
     Transform* Find(std::string_view path) const;
