@@ -1,6 +1,6 @@
 #include "PlayFixture.h"
+#include "RoadSave.h"
 
-#include "engine/content/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
@@ -8,7 +8,6 @@
 #include "gamedata/DataManager.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/Player.h"
-#include "stage/fighters/PlayerData.h"
 #include "tutorials/EndingBehaviour.h"
 
 namespace {
@@ -16,58 +15,23 @@ namespace {
 using Core::DataManager;
 using Core::GameVar;
 
-// The positions of the road before the last stage, in map order.
-const char* const kRoad[] = {"s00", "s01", "s03", "s04", "s05", "s06", "s07", "s08", "s09", "s10"};
-
-// A player who has walked the whole road: every road stage won, the shop and the arena open, the
-// last stage "s30" open, with what such a walk gives: the level, the three specials of the road's
-// reward events, the shop's fire sword, a few revival balls. Reaching it by play takes an hour of
-// replays, so the slot is written by the game's own save code before start-up; the road's stages
-// are won in play by the other play tests and the boss stage's grant by the test below.
+// A player who has walked the whole road up to the last stage "s30", with what such a walk gives:
+// the level, the three specials of the road's reward events, the shop's fire sword, a few revival
+// balls, the master freed by the boss stage's achievement (UnlockPlayTest wins it in play).
 class EndingPlayTest : public PlayTest {
 protected:
-    static constexpr int LEVEL = 30;
     static constexpr unsigned long long PLAY_TIME = 3 * 3600 + 25 * 60;  // 03:25 on the road
 
     void SetUp() override {
         TessTest::SetUp();
-        DataManager::Init();
-        DataManager::SaveSlot = 0;
-        DataManager::SetGameLevel("easy");
-        DataManager::LoadPlayerStatus("c001");
-        DataManager::PlayerData->Reset();
-        DataManager::PlayerData->Level.Set(LEVEL);
-        // the level-ups' points spent on the map's status window, half on HP, half on attack
-        auto& status = *DataManager::PlayerStatus;
-        status.BaseHP += (LEVEL - 1) - (LEVEL - 1) / 2;
-        status.BaseAtk += (LEVEL - 1) / 2;
-        status.Skill.Special1 = "fire_ground";
-        status.Skill.Special2 = "fire_dash";
-        status.Skill.Special3 = "fire_meteor";
-        ASSERT_TRUE(status.Equip(DataManager::GetEquipItem("fire_sword")));
-        DataManager::PlayerData->EquipItems.emplace_back("fire_sword", true);
-        DataManager::PlayerData->RevivalBall.Set(9);
-        auto vars = Engine::Resources::LoadXml("data/sys/default_var");
-        ASSERT_TRUE(vars);
-        DataManager::LoadVars(vars->document_element());
-        for (const char* pos : kRoad) {
-            DataManager::Vars->Set(std::string(pos) + "_unlocked", "1");
-            DataManager::Vars->Set(std::string(pos) + "_cleared", "1");
-        }
-        for (const char* open : {"s02_unlocked", "arena1_unlocked", "s30_unlocked"}) DataManager::Vars->Set(open, "1");
-        DataManager::Vars->Set("hottate_event", "open_shop");
-        // what the boss stage s05 wrote when it was won (its results freed the master then)
-        DataManager::Vars->Set("challenge_sisyo", "2");
-        DataManager::CurrentStageOnMap = "s10";
-        DataManager::StageIndex->Set(static_cast<int>(std::size(kRoad)) + 1);
-        DataManager::TotalPlayTime = PLAY_TIME;
-        pugi::xml_document freed;
-        auto item = freed.append_child("Achievements").append_child("item");
-        item.append_attribute("key") = "unlock_chr_sisyo";
-        item.append_attribute("val") = "True";
-        DataManager::Achievements->LoadXml(freed.document_element());
-        ASSERT_TRUE(DataManager::SaveGame());
-        DataManager::_ResetStatics();
+        RoadSave save;
+        save.won = 10;
+        save.level = 30;
+        save.kit = true;
+        save.revivalBalls = 9;
+        save.playTime = PLAY_TIME;
+        save.freed = {"unlock_chr_sisyo"};
+        ASSERT_TRUE(save.Write());
         Scenes::GameStartup::Start();
     }
 };

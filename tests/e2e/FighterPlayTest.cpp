@@ -98,7 +98,7 @@ TEST_P(FighterPlayTest, PickedFighterFightsTheFirstWaveWithItsSpecial) {
     if (f.lock) {
         // The locked fighters are freed by achievements won late on the road (the boss stage s05,
         // the last stage s30); a new game cannot have them, so the freed state is written through
-        // the game's own reader and system save here. EndingPlayTest and BossStagePlayTest win
+        // the game's own reader and system save here. UnlockPlayTest and EndingPlayTest win
         // them in play.
         EXPECT_FALSE(DataManager::Achievements->IsUnLock(f.lock));
         pugi::xml_document doc;
