@@ -31,6 +31,7 @@ protected:
         save.revivalBalls = 9;
         save.playTime = PLAY_TIME;
         save.freed = {"unlock_chr_sisyo"};
+        save.onMap = "s30";  // walked there
         ASSERT_TRUE(save.Write());
         Scenes::GameStartup::Start();
     }
@@ -43,7 +44,7 @@ TEST_F(EndingPlayTest, TheLastStageEndsTheGame) {
     Replay("ending");
     ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
     ASSERT_TRUE(RunUntil([] { return DataManager::CurrentStageOnMap.has_value(); }, 10));
-    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s10")) << "the continued slot";
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s30")) << "the continued slot";
     ASSERT_TRUE(RunUntilScene("game", 60)) << "still in " << Scene();
     EXPECT_TRUE(DataManager::Achievements->IsUnLock("unlock_chr_sisyo"));
     EXPECT_FALSE(DataManager::Achievements->IsUnLock("unlock_chr_c027p"));

@@ -64,6 +64,9 @@ struct RoadSave {
             }
             if (pos == "s30") DataManager::Vars->Set("challenge_c027p", "2");
         }
+        // the map's lessons come on the first visits after s00 and after the first level-up
+        if (won > 0) DataManager::Vars->Set("how_map_shown", "1");
+        if (level > 1) DataManager::Vars->Set("how_lvup_shown", "1");
         DataManager::CurrentStageOnMap = onMap.empty() ? ROAD[won > 0 ? won - 1 : 0] : onMap;
         DataManager::StageIndex->Set(won + 1);
         DataManager::TotalPlayTime = playTime;
