@@ -2,9 +2,9 @@
 
 #include "StageTutorialFixture.h"
 #include "script/Object.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "script/Scripter.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "tutorials/CollectScrollBehaviour.h"
 
 using Core::DataManager;
