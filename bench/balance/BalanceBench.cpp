@@ -34,9 +34,9 @@
 #include "scenes/GameStartup.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/PlayerData.h"
 
 namespace {
 

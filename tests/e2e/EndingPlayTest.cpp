@@ -6,7 +6,7 @@
 #include "framework/gui/GUIController.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 #include "tutorials/EndingBehaviour.h"
 

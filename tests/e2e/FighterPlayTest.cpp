@@ -9,7 +9,7 @@
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
 #include "stage/GameBehaviourScript.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/CoolTime.h"
 #include "stage/fighters/Player.h"
 

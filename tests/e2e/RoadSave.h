@@ -5,8 +5,8 @@
 #include "engine/content/Resources.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
 
 // A slot as a player leaves it after winning the road's first `won` stages (map order), written
 // by the game's own save code before start-up: for play tests of late stages, which a new game
