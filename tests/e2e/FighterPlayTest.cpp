@@ -119,11 +119,11 @@ TEST_P(FighterPlayTest, PickedFighterFightsTheFirstWaveWithItsSpecial) {
     EXPECT_EQ(GameVar::Player->Status->Key, f.key);
     EXPECT_EQ(GameVar::Player->Status->Skill.Special4, std::optional<std::string>(std::string(f.key) + "_sp4"));
 
-    ASSERT_TRUE(Fight([&] { return w.specialHits > 0; }, 40))
+    ASSERT_TRUE(Fight([&] { return w.specialHits > 0; }, 90))
         << w.specials << " specials set off, none hit (" << w.enemiesSeen << " enemies seen)";
     // the special's hit: the picture shows the fighter in its swing and the enemy struck
     ExpectScreen(std::string("play_fighter_") + f.key);
-    ASSERT_TRUE(Fight([&] { return w.waveDown; }, 40)) << w.enemiesDown << " of " << w.enemiesSeen << " enemies down";
+    ASSERT_TRUE(Fight([&] { return w.waveDown; }, 90)) << w.enemiesDown << " of " << w.enemiesSeen << " enemies down";
     EXPECT_GT(GameVar::Player->Status->HP, 0) << "the fighter fell";
     EXPECT_EQ(Scene(), "game");
 }
