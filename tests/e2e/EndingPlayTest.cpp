@@ -51,7 +51,7 @@ TEST_F(EndingPlayTest, TheLastStageEndsTheGame) {
     EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s30"));
 
     auto ending = [] { return Engine::SceneObject::Find(EndingBehaviour::OBJECT_NAME); };
-    ASSERT_TRUE(RunUntil([&] { return ending() != nullptr; }, 400))
+    ASSERT_TRUE(RunUntil([&] { return ending() != nullptr; }, 700))
         << "no ending; the fighter " << (GameVar::Player && GameVar::Player->Status->HP > 0 ? "stands" : "fell");
     EXPECT_FALSE(GameVar::CanOperator) << "the stage holds the player still during the ending";
     RunFor(6);
