@@ -1,17 +1,16 @@
 // Fighters headless: 12, 50 and 200 c001 fighters in two groups walking at and attacking each
 // other for 3,600 frames at 60 Hz (skills, hit test, damage, push-apart, clips, clip events).
-// Reports microseconds per frame (median, 99th percentile) and heap allocations per frame over
-// the steady state (the last 1,000 frames).
+// Reports microseconds per frame (median, 99th percentile; the median also from this thread's
+// processor time, which a busy machine disturbs less) and heap allocations per frame over the
+// steady state (the last 1,000 frames).
 // TESS_ALLOC_TRACE=N prints the call stacks of the first N steady-state allocations.
 #include <benchmark/benchmark.h>
 
+#include "../support/AllocCount.h"
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <execinfo.h>
-#include <new>
+#include <ctime>
 #include <vector>
 
 #include "engine/content/Resources.h"
@@ -28,46 +27,15 @@
 #include "gamedata/records/ChrStatus.h"
 
 namespace {
-std::atomic<long long> g_allocs{0};
-bool g_tracing = false;
-int g_traceLeft = 0;
-
-void TraceAlloc() {
-    if (!g_tracing || g_traceLeft <= 0) return;
-    g_tracing = false;  // backtrace itself may allocate
-    --g_traceLeft;
-    void* frames[24];
-    const int n = backtrace(frames, 24);
-    std::fputs("-- allocation\n", stderr);
-    backtrace_symbols_fd(frames, n, 2);
-    g_tracing = true;
-}
-}
-
-// Counting every heap allocation of the process (malloc-backed, so free matches it).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocs;
-    TraceAlloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-    ++g_allocs;
-    TraceAlloc();
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
 
 using Chraracter::Chr;
+
+// This thread's processor time: steadier than the clock on a busy machine.
+double CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 constexpr int FRAMES = 3600;
 constexpr int WARMUP = FRAMES - 1000;
@@ -124,24 +92,25 @@ void BM_Fighters(benchmark::State& state) {
             Core::GameVar::AddChr(Chr::Create(&Core::GameVar::Root->transform(), "f" + std::to_string(i), status, pos));
         }
 
-        std::vector<double> micros;
+        std::vector<double> micros, cpu;
         micros.reserve(FRAMES);
+        cpu.reserve(FRAMES);
         long long steady_allocs = 0;
         for (int f = 0; f < FRAMES; ++f) {
-            const long long a0 = g_allocs.load();
+            const long long a0 = BenchAlloc::Count();
+            const double c0 = CpuMicros();
             const auto t0 = std::chrono::steady_clock::now();
             Engine::World::Frame();
             const auto t1 = std::chrono::steady_clock::now();
+            cpu.push_back(CpuMicros() - c0);
             micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-            if (f >= WARMUP) steady_allocs += g_allocs.load() - a0;
-            if (f + 1 == WARMUP) {
-                const char* trace = std::getenv("TESS_ALLOC_TRACE");
-                g_traceLeft = trace ? std::atoi(trace) : 0;
-                g_tracing = g_traceLeft > 0;
-            }
+            if (f >= WARMUP) steady_allocs += BenchAlloc::Count() - a0;
+            if (f + 1 == WARMUP) BenchAlloc::StartTrace();
         }
-        g_tracing = false;
+        BenchAlloc::StopTrace();
         std::sort(micros.begin(), micros.end());
+        std::sort(cpu.begin(), cpu.end());
+        state.counters["cpu_us_median"] = cpu[cpu.size() / 2];
         state.counters["us_median"] = micros[micros.size() / 2];
         state.counters["us_p99"] = micros[micros.size() * 99 / 100];
         state.counters["allocs_per_frame"] = static_cast<double>(steady_allocs) / (FRAMES - WARMUP);

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "actions/model/IAction.h"
@@ -12,10 +13,10 @@ public:
         : _Key(std::move(key)), _LoopCount(loop_count), _Pitch(pitch) {}
     void Exec(IActionSender* sender) override;
 
-    const std::string& Key() const { return _Key; }
+    const std::string& Key() const { return *_Key; }
 
 private:
-    std::string _Key;
+    std::optional<std::string> _Key;  // always set; held as the player takes it (no copy a play)
     int _LoopCount;
     float _Pitch;
 };

@@ -12,6 +12,7 @@
 #include "framework/TimeManager.h"
 #include "framework/XLayer.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/TextEffect.h"
 #include "gamedata/DataManager.h"
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
@@ -156,6 +157,7 @@ void GameVar::AddChr(std::shared_ptr<Chraracter::Chr> chr) {
         ++EnemyCount;
     }
     Chrs.push_back(std::move(chr));
+    TextEffect::Reserve(TextEffect::PER_FIGHTER * Chrs.size());
 }
 
 void GameVar::RemoveChr(std::shared_ptr<Chraracter::Chr> chr) {

@@ -71,10 +71,7 @@ void PlayEff(const char* id, float pitch = 1) { Sound::SoundController::EffPlay(
 GUIController* Gui() { return GameVar::GUICon.get(); }
 
 Engine::MeshRenderer* FirstRenderer(Engine::SceneObject* obj) {
-    if (!obj) return nullptr;
-    std::vector<Engine::MeshRenderer*> renderers;
-    obj->GetComponentsInChildren(renderers);
-    return renderers.empty() ? nullptr : renderers.front();
+    return obj ? obj->GetComponentInChildren<Engine::MeshRenderer>() : nullptr;
 }
 
 float BoundsWidth(Engine::SceneObject* obj) {

@@ -57,7 +57,8 @@ void PlayerController::Update() {
     if (_ChargeStep()) return;
 
     // A snapshot: GUI handlers may change the scene while the touches are walked.
-    const std::vector<Engine::Touch> touches = Engine::Input::Touches();
+    _Touches.assign(Engine::Input::Touches().begin(), Engine::Input::Touches().end());
+    const std::vector<Engine::Touch>& touches = _Touches;
     const int count = static_cast<int>(touches.size());
     const int w = Engine::Screen::Width();
     auto* gui = GameVar::GUICon.get();

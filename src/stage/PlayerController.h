@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -55,6 +56,7 @@ private:
     std::array<TouchData, FINGER_COUNT> _TouchDatas{};
     bool _IsMoveDownEdgeScreen = false;
     bool _Disposed = false;
+    std::vector<Engine::Touch> _Touches;  // this frame's snapshot, kept for its room
 };
 
 }  // namespace Core

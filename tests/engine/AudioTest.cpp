@@ -100,6 +100,24 @@ TEST_F(AudioTest, NullClockEndsAfterLengthOverPitch) {
     EXPECT_EQ(Audio::Events()[1].frame, 32);
 }
 
+// The program's null back end (headless runs) plays the same but keeps no record: it would grow
+// with every sound of a long run.
+TEST_F(AudioTest, WithoutARecordTheNullClockRunsTheSame) {
+    RuntimeOptions opt = Runtime::Options();
+    opt.recordAudio = false;
+    Runtime::Init(opt);
+    Resources::SetOverlay("sound/one_second.wav", MakeWav(1.0));
+    auto* s = SceneObject::Create("s")->AddComponent<AudioSource>();
+    s->SetClip(AudioClip::Load("sound/one_second"));
+    s->SetPitch(2);
+    s->Play();
+    Frames(31);
+    EXPECT_TRUE(s->IsPlaying());
+    Frames(1);
+    EXPECT_FALSE(s->IsPlaying());
+    EXPECT_TRUE(Audio::Events().empty());
+}
+
 TEST_F(AudioTest, NullClockIgnoresTimeScale) {
     Time::SetTimeScale(0);
     src->SetClip(AudioClip::Load("sound/one_second"));

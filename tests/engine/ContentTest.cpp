@@ -36,6 +36,25 @@ TEST_F(ContentTest, OverlayResolvesByLogicalPathAndCaches) {
     EXPECT_EQ(Resources::List("data/test"), (std::vector<std::string>{"data/test/a", "data/test/b"}));
 }
 
+// Lookup remembers what it found; a change of the overlay (or the root) makes it look again, and
+// a path not found yet is found once its file comes.
+TEST_F(ContentTest, LookupRemembersUntilTheFilesChange) {
+    EXPECT_EQ(Resources::Lookup("data/test/c"), nullptr);
+    Resources::SetOverlay("data/test/c.txt", "one");
+    const ResolvedResource* r = Resources::Lookup("data/test/c");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->fileName, "data/test/c.txt");
+    EXPECT_EQ(Resources::Lookup("data/test/c"), r);  // remembered
+    EXPECT_EQ(Resources::Lookup("data/test/c.txt")->logicalPath, "data/test/c");
+    Resources::RemoveOverlay("data/test/c.txt");
+    Resources::SetOverlay("data/test/c.xml", "<r/>");
+    ASSERT_NE(Resources::Lookup("data/test/c"), nullptr);
+    EXPECT_EQ(Resources::Lookup("data/test/c")->extension, "xml");
+    Resources::RemoveOverlay("data/test/c.xml");
+    EXPECT_EQ(Resources::Lookup("data/test/c"), nullptr);
+    EXPECT_THROW(Resources::Lookup("../c"), ResourceError);
+}
+
 TEST_F(ContentTest, MalformedXmlNamesFileAndLine) {
     Resources::SetOverlay("data/test/bad.xml", "<r>\n<x>\n</r>");
     try {

@@ -192,6 +192,34 @@ TEST_F(CoreTest, NestedRoutineResumesParentWhenDone) {
     EXPECT_EQ(host->log, (std::vector<std::string>{"outer1", "inner1", "inner2", "outer2"}));
 }
 
+// A held host's routines, nested ones included, neither step nor run their waits down.
+TEST_F(CoreTest, HeldRoutinesStandStillAndTheirWaitsResumeWhereTheyWere) {
+    struct Host : Component {
+        std::vector<int> marks;
+        Routine Inner() {
+            co_await Wait(0.25f);  // 16 frames at 1/64 s
+            marks.push_back(Time::FrameCount());
+        }
+        Routine Outer() {
+            co_await Inner();
+            co_await NextFrame();
+            marks.push_back(Time::FrameCount());
+        }
+    };
+    auto* host = SceneObject::Create("h")->AddComponent<Host>();
+    host->StartRoutine(host->Outer());
+    const int start = Time::FrameCount();
+    Frames(5);
+    host->HoldRoutines(true);
+    Frames(40);
+    EXPECT_TRUE(host->marks.empty());
+    host->HoldRoutines(false);
+    Frames(30);
+    ASSERT_EQ(host->marks.size(), 2u);
+    EXPECT_NEAR(host->marks[0] - start, 16 + 40, 1);
+    EXPECT_EQ(host->marks[1], host->marks[0] + 1);
+}
+
 TEST_F(CoreTest, TimeScaleNeverNegative) {
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1.0f);
@@ -225,6 +253,37 @@ TEST_F(CoreTest, TransformHierarchyAndSearch) {
     // re-parenting keeps the world position
     a->transform().SetParent(nullptr);
     EXPECT_NEAR(a->transform().Position().x, 3.0f, 1e-5f);
+}
+
+// The activity is remembered after it is asked for; every change that can alter it is seen:
+// each step asks first (so the old answer is remembered), then changes one thing.
+TEST_F(CoreTest, ActivityFollowsEveryChangeAfterItWasAsked) {
+    auto* root = SceneObject::Create("root");
+    auto* mid = SceneObject::Create("mid", &root->transform());
+    auto* leaf = SceneObject::Create("leaf", &mid->transform());
+    auto* other = SceneObject::Create("other");
+    auto ask = [&] { return std::vector<bool>{root->ActiveInHierarchy(), mid->ActiveInHierarchy(), leaf->ActiveInHierarchy()}; };
+    using V = std::vector<bool>;
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    root->SetActive(false);
+    EXPECT_EQ(ask(), (V{false, false, false}));
+    mid->SetActive(false);  // under an inactive root: still nothing
+    root->SetActive(true);
+    EXPECT_EQ(ask(), (V{true, false, false}));
+    mid->SetActive(true);
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    // moved under an inactive parent, then back out
+    other->SetActive(false);
+    mid->transform().SetParent(&other->transform());
+    EXPECT_EQ(ask(), (V{true, false, false}));
+    mid->transform().SetParent(nullptr);
+    EXPECT_EQ(ask(), (V{true, true, true}));
+    // a destroyed parent takes its subtree with it at once
+    mid->transform().SetParent(&root->transform());
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    SceneObject::Destroy(mid);
+    EXPECT_FALSE(leaf->ActiveInHierarchy());
+    EXPECT_TRUE(root->ActiveInHierarchy());
 }
 
 TEST_F(CoreTest, EventCopiesHandlersBeforeRaising) {

@@ -453,6 +453,31 @@ TEST_F(RenderTest, OwnMaterialLeavesTheSharedOneAlone) {
     EXPECT_EQ(b->SharedMaterial(), shared);
 }
 
+// Named properties read the same whether they live in the maps or beside them.
+TEST(MaterialTest, NamedPropertiesReadAsSetAndUnsetAsNothing) {
+    Material m;
+    for (const char* name : {"_BlendColor", "_Tint"}) {
+        EXPECT_FALSE(m.HasColor(name)) << name;
+        EXPECT_EQ(m.GetColor(name), Color::Clear()) << name;
+        m.SetColor(name, {0.25f, 0.5f, 0.75f, 1});
+        EXPECT_TRUE(m.HasColor(name)) << name;
+        EXPECT_EQ(m.GetColor(name), (Color{0.25f, 0.5f, 0.75f, 1})) << name;
+    }
+    for (const char* name : {"_Cutoff", "_Glow"}) {
+        EXPECT_FALSE(m.HasFloat(name)) << name;
+        EXPECT_EQ(m.GetFloat(name), 0) << name;
+        m.SetFloat(name, 0.4f);
+        EXPECT_TRUE(m.HasFloat(name)) << name;
+        EXPECT_EQ(m.GetFloat(name), 0.4f) << name;
+    }
+    EXPECT_FALSE(m.HasFloat("_BlendColor"));  // a colour is no float
+    const Material copy = m;
+    EXPECT_EQ(copy.GetColor("_BlendColor"), m.GetColor("_BlendColor"));
+    EXPECT_EQ(copy.GetFloat("_Cutoff"), 0.4f);
+    m.SetColor("_Color", {1, 0, 0, 1});  // the main colour by its name
+    EXPECT_EQ(m.GetColor(), (Color{1, 0, 0, 1}));
+}
+
 TEST_F(RenderTest, ScreenImagesUseATopLeftOrigin) {
     auto tex = std::make_shared<Texture>(2, 2);
     tex->SetPixel(0, 0, {1, 0, 0, 1});  // top left texel

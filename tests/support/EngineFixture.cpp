@@ -21,6 +21,7 @@ void EngineTest::SetUp() {
     opt.dataDir = dataDir_.string();
     opt.fixedStep = STEP;
     opt.seed = 12345;
+    opt.recordAudio = true;  // tests read what played
     Configure(opt);
     Engine::Runtime::Init(opt);
     EngineStarted();

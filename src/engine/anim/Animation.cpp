@@ -123,12 +123,14 @@ void Animation::AddClip(std::shared_ptr<const AnimationClip> clip, const std::st
         s->clip_ = std::move(clip);
         s->wrap_ = s->clip_->wrapMode;
         s->bound_ = false;
+        _ReserveBinding(*s);
         s->SetTime(s->time_);
         return;
     }
     auto s = std::make_unique<AnimationState>();
     s->name_ = name;
     s->clip_ = std::move(clip);
+    _ReserveBinding(*s);
     s->wrap_ = s->clip_->wrapMode;
     s->owner_ = this;
     states_.push_back(std::move(s));
@@ -364,6 +366,20 @@ void Animation::Advance(float deltaTime) {
 }
 
 void Animation::Sample() { _Apply(); }
+
+// A clip's first play binds its tracks and its events queue up to be sent: the room for both is
+// made when the clip is added, so the first play of a rare clip in a fight does not allocate.
+void Animation::_ReserveBinding(AnimationState& s) {
+    constexpr size_t EVENTS_AT_ONCE = 8;
+    if (!s.clip_->events.empty() && pending_.capacity() < EVENTS_AT_ONCE) {
+        pending_.reserve(EVENTS_AT_ONCE);
+        sendSpare_.reserve(EVENTS_AT_ONCE);
+    }
+    const size_t tracks = s.clip_->tracks.size();
+    s.bindings_.reserve(tracks);
+    trackTotal_ += tracks;  // never more channels than tracks
+    if (channels_.capacity() < trackTotal_) channels_.reserve(std::max(trackTotal_, channels_.capacity() * 2));
+}
 
 void Animation::_Bind(AnimationState& s) {
     s.bindings_.assign(s.clip_->tracks.size(), -1);

@@ -121,6 +121,7 @@ private:
     AnimationState* _Start(AnimationState& s);
     static void _StopState(AnimationState& s);
     void _Bind(AnimationState& s);
+    void _ReserveBinding(AnimationState& s);
     void _Apply();
     void _Step(AnimationState& s, float dt, bool endAtLength);
     void _Collect(const AnimationState& s, float lo, float hi, bool loClosed, bool hiClosed);
@@ -129,6 +130,7 @@ private:
     std::vector<std::unique_ptr<AnimationState>> states_;
     std::deque<std::string> queue_;
     std::vector<Channel> channels_;
+    size_t trackTotal_ = 0;  // tracks of every clip added: the most channels there can be
     std::vector<PendingEvent> pending_;
     std::vector<PendingEvent> sendSpare_;  // the last send's storage, for the next one
     std::string defaultClip_;

@@ -150,7 +150,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromXml(const pugi::xml_node& root
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
-    auto r = Resources::Resolve(path);
+    const ResolvedResource* r = Resources::Lookup(path);
     if (!r || r->extension != "clip") return nullptr;
     return Resources::Cached<AnimationClip>(r->logicalPath, [&]() -> std::shared_ptr<const AnimationClip> {
         auto text = Resources::LoadText(r->fileName);

@@ -282,7 +282,7 @@ std::shared_ptr<ModelTemplate> ModelTemplate::FromXml(const pugi::xml_node& mode
 }
 
 std::shared_ptr<const ModelTemplate> ModelTemplate::Load(std::string_view path) {
-    auto r = Resources::Resolve(path);
+    const ResolvedResource* r = Resources::Lookup(path);
     if (!r || r->extension != "model") return nullptr;
     return Resources::Cached<ModelTemplate>(r->logicalPath, [&]() -> std::shared_ptr<const ModelTemplate> {
         auto text = Resources::LoadText(r->fileName);

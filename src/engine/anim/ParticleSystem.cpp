@@ -78,6 +78,21 @@ void ParticleSystem::SetSettings(ParticleSettings s) {
         r->SetSharedMaterial(std::make_shared<Material>(settings_.shader, settings_.texture, Color::White()));
     if (static_cast<int>(particles_.size()) > settings_.maxParticles)
         particles_.resize(static_cast<size_t>(settings_.maxParticles));
+    // Room for the particles a steady emission keeps alive (up to a modest number), made now:
+    // an effect that starts in a fight then fills it without allocating.
+    const double alive = std::ceil(static_cast<double>(settings_.rate) * settings_.life) + 1;
+    const size_t room = static_cast<size_t>(std::min({alive, static_cast<double>(settings_.maxParticles), 256.0}));
+    particles_.reserve(room);
+    _ReserveMesh(room);
+}
+
+void ParticleSystem::_ReserveMesh(size_t particles) {
+    Mesh& m = *mesh_;
+    if (m.Triangles.capacity() >= particles * 6) return;
+    m.Vertices.reserve(particles * 4);
+    m.UV.reserve(particles * 4);
+    m.Colors.reserve(particles * 4);
+    m.Triangles.reserve(particles * 6);
 }
 
 void ParticleSystem::Play() {
@@ -162,10 +177,13 @@ void ParticleSystem::_BuildMesh() {
     float h = settings_.size / 2;
     const Vector3 corners[4] = {{-h, -h, 0}, {-h, h, 0}, {h, h, 0}, {h, -h, 0}};
     const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-    m.Vertices.reserve(particles_.size() * 4);
-    m.UV.reserve(particles_.size() * 4);
-    m.Colors.reserve(particles_.size() * 4);
-    m.Triangles.reserve(particles_.size() * 6);
+    // Room grows by doubling (up to the most particles there can be), so an emitter that
+    // gains a particle a frame does not move its mesh every frame.
+    const size_t n = particles_.size();
+    if (m.Triangles.capacity() < n * 6) {
+        const size_t most = static_cast<size_t>(std::max(settings_.maxParticles, 1));
+        _ReserveMesh(std::max(n, std::min(most, std::max<size_t>(m.Triangles.capacity() / 6 * 2, 4))));
+    }
     for (auto& p : particles_) {
         int base = static_cast<int>(m.Vertices.size());
         Color c = ColorOf(p);

@@ -80,6 +80,7 @@ private:
     void _Step(float dt);
     void _Spawn(float age);
     void _BuildMesh();
+    void _ReserveMesh(size_t particles);
 
     ParticleSettings settings_;
     std::vector<Particle> particles_;

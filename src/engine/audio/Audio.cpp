@@ -31,7 +31,7 @@ void Audio::Init(const RuntimeOptions& options) {
         next = OpenAlAudio::Open(why);
         if (!next) Log::Warning("Audio: " + why + ", playing without sound");
     }
-    if (!next) next = std::make_unique<NullAudio>();
+    if (!next) next = std::make_unique<NullAudio>(options.recordAudio);
     Replace(std::move(next));
     World::AddPhase(FramePhase::EndFrame, [] { g_backend->Tick(Time::UnscaledDeltaTime()); });
 }

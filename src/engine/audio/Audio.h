@@ -26,7 +26,8 @@ public:
     static void Shutdown();
     static bool IsNull();
 
-    // Null back end only: what played since Init or the last ClearEvents.
+    // Null back end started with RuntimeOptions::recordAudio only: what played since Init or
+    // the last ClearEvents.
     static const std::vector<AudioEvent>& Events();
     static void ClearEvents();
 

@@ -60,6 +60,7 @@ void NullAudio::Tick(float unscaledDelta) {
 }
 
 void NullAudio::_Record(AudioEvent::Kind kind, const Voice& v) {
+    if (!record_) return;
     events.push_back({kind, v.clip->Name(), v.params.pitch, v.params.gain, v.params.loop, Time::FrameCount()});
 }
 

@@ -7,9 +7,11 @@
 
 namespace Engine {
 
-// No device: a logical clock per voice (position += real frame time × pitch) and a record of what played.
+// No device: a logical clock per voice (position += real frame time × pitch) and, when asked
+// for, a record of what played (it grows with every sound, so a long run keeps none).
 class NullAudio : public AudioBackend {
 public:
+    explicit NullAudio(bool record = false) : record_(record) {}
     bool IsNull() const override { return true; }
     int CreateVoice() override;
     void DestroyVoice(int voice) override;
@@ -31,6 +33,7 @@ private:
         bool playing = false;
     };
     void _Record(AudioEvent::Kind kind, const Voice& v);
+    bool record_;
     std::map<int, Voice> voices_;
     int next_ = 0;
 };

@@ -16,6 +16,7 @@ namespace {
 struct ResState {
     std::string root = "content";
     std::map<std::string, std::string, std::less<>> overlay;
+    std::map<std::string, ResolvedResource, std::less<>> resolved;  // what Lookup found
 };
 ResState& S() {
     static ResState s;
@@ -95,6 +96,14 @@ std::optional<ResolvedResource> Resources::Resolve(std::string_view path) {
     return std::nullopt;
 }
 
+const ResolvedResource* Resources::Lookup(std::string_view path) {
+    auto& resolved = S().resolved;
+    if (auto it = resolved.find(path); it != resolved.end()) return &it->second;
+    auto r = Resolve(path);
+    if (!r) return nullptr;  // not kept: a file may still come
+    return &resolved.emplace(std::string(path), std::move(*r)).first->second;
+}
+
 bool Resources::Exists(std::string_view path) { return Resolve(path).has_value(); }
 
 std::optional<std::string> Resources::LoadBytes(std::string_view path) {
@@ -107,7 +116,7 @@ std::optional<std::string> Resources::LoadBytes(std::string_view path) {
 std::optional<std::string> Resources::LoadText(std::string_view path) { return LoadBytes(path); }
 
 std::shared_ptr<const pugi::xml_document> Resources::LoadXml(std::string_view path) {
-    auto r = Resolve(path);
+    const ResolvedResource* r = Lookup(path);
     if (!r) return nullptr;
     return Cached<pugi::xml_document>(r->logicalPath, [&]() -> std::shared_ptr<const pugi::xml_document> {
         auto bytes = LoadBytes(r->fileName);
@@ -141,6 +150,7 @@ unsigned long long g_cacheGeneration = 0;
 
 void Resources::ClearCache() {
     _Cache().clear();
+    S().resolved.clear();
     ++g_cacheGeneration;
 }
 

@@ -42,6 +42,9 @@ public:
 
     // Finds the file of a logical path; a path that already ends in a known extension is taken as is.
     static std::optional<ResolvedResource> Resolve(std::string_view path);
+    // The same, remembered: nullptr when there is no such resource. Valid until the cache is
+    // cleared; a path found before is answered without touching the disk or the heap.
+    static const ResolvedResource* Lookup(std::string_view path);
     static bool Exists(std::string_view path);
     static std::optional<std::string> LoadBytes(std::string_view path);
     static std::optional<std::string> LoadText(std::string_view path);
@@ -49,13 +52,13 @@ public:
     static std::shared_ptr<const pugi::xml_document> LoadXml(std::string_view path);
 
     // Shared cache for every kind: one entry per (type, logical path).
-    template <class T>
-    static std::shared_ptr<const T> Cached(std::string_view path, const std::function<std::shared_ptr<const T>()>& load) {
-        auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
+    template <class T, class Load>
+    static std::shared_ptr<const T> Cached(std::string_view path, Load&& load) {
         auto& cache = _Cache();
-        if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<const T>(it->second);
-        auto value = load();
-        if (value) cache[key] = value;
+        const std::pair<std::type_index, std::string_view> probe{std::type_index(typeid(T)), path};
+        if (auto it = cache.find(probe); it != cache.end()) return std::static_pointer_cast<const T>(it->second);
+        std::shared_ptr<const T> value = load();
+        if (value) cache[std::make_pair(probe.first, std::string(path))] = value;
         return value;
     }
     // Drops cache entries nobody else holds.
@@ -75,7 +78,16 @@ public:
     static const std::vector<std::string>& KnownExtensions();
 
 private:
-    using CacheMap = std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>>;
+    // Found by (type, path view) without building a key.
+    struct _CacheLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    using CacheMap = std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, _CacheLess>;
     static CacheMap& _Cache();
 };
 

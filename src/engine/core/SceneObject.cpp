@@ -22,6 +22,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    owner_._InvalidateActive();
     if (keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
@@ -94,7 +95,10 @@ SceneObject::~SceneObject() {
         auto& sib = transform_.parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), &transform_), sib.end());
     }
-    for (auto* c : transform_.children_) c->parent_ = nullptr;
+    for (auto* c : transform_.children_) {
+        c->parent_ = nullptr;
+        c->owner_._InvalidateActive();
+    }
 }
 
 SceneObject* SceneObject::Create(std::string name, Transform* parent) {
@@ -108,6 +112,7 @@ SceneObject* SceneObject::Create(std::string name, Transform* parent) {
 void SceneObject::Destroy(SceneObject* obj) {
     if (!obj || obj->destroyed_) return;
     obj->destroyed_ = true;
+    obj->_InvalidateActive();
     for (auto* c : obj->transform_.children_) Destroy(&c->owner_);
     obj->Kill();
     for (auto& c : obj->components_) {
@@ -148,13 +153,23 @@ void SceneObject::SetLayerRecursive(int layer) {
     for (auto* c : transform_.children_) c->owner_.SetLayerRecursive(layer);
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_.active_ || t->owner_.destroyed_) return false;
-    return true;
+bool SceneObject::_FindActive() const {
+    const Transform* p = transform_.parent_;
+    activeCache_ = active_ && !destroyed_ && (!p || p->owner_.ActiveInHierarchy()) ? 1 : 0;
+    return activeCache_ > 0;
 }
 
-void SceneObject::SetActive(bool active) { active_ = active; }
+void SceneObject::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    _InvalidateActive();
+}
+
+void SceneObject::_InvalidateActive() {
+    if (activeCache_ < 0) return;
+    activeCache_ = -1;
+    for (auto* c : transform_.children_) c->owner_._InvalidateActive();
+}
 
 Component* SceneObject::_Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

@@ -85,8 +85,12 @@ public:
     void SetLayerRecursive(int layer);
 
     bool ActiveSelf() const { return active_; }
-    bool ActiveInHierarchy() const;
+    // Remembered until an activation, a parent or a destroy changes (asked for every component
+    // in every pass of a frame).
+    bool ActiveInHierarchy() const { return activeCache_ >= 0 ? activeCache_ > 0 : _FindActive(); }
     void SetActive(bool active);
+    // Engine: forgets the remembered activity here and below (the parent or its activity changed).
+    void _InvalidateActive();
     bool IsDestroyed() const { return destroyed_; }
     bool KeptAcrossScenes() const { return kept_; }
 
@@ -123,8 +127,16 @@ public:
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out) {
-        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : components_)  // straight into out: no list per object
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !_IsRemoved(c.get())) out.push_back(t);
         for (auto* ch : transform_.Children()) ch->Object().GetComponentsInChildren<T>(out);
+    }
+    // f(T*) for each component GetComponentsInChildren would list, in its order, with no list.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f) {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !_IsRemoved(c.get())) f(t);
+        for (auto* ch : transform_.Children()) ch->Object().ForEachComponentInChildren<T>(f);
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -140,6 +152,10 @@ private:
     int layer_ = 0;
     bool active_ = true;
     bool destroyed_ = false;
+    // ActiveInHierarchy's answer: -1 unknown. Whenever an object's is unknown, so are all of its
+    // descendants' (asking caches every ancestor), so forgetting may stop at an unknown one.
+    mutable signed char activeCache_ = -1;
+    bool _FindActive() const;
     bool kept_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -19,11 +19,15 @@ struct WorldState {
     std::vector<std::pair<FramePhase, std::function<void()>>> phases;
     bool dirty = false;
     uint64_t nextOrder = 0;
+    uint64_t created = 0;
     float fixedAccumulator = 0;
     bool clockStarted = false;
     std::chrono::steady_clock::time_point lastFrame;
     Component* running = nullptr;  // whose call is under way, for the exception hook
     World::ExceptionHook exceptionHook;
+    // FreeDestroyed's lists, kept for their room (a nested call makes its own)
+    std::vector<Component*> dying;
+    std::vector<std::unique_ptr<SceneObject>> freed;
 };
 WorldState& W() {
     static WorldState w;
@@ -66,6 +70,13 @@ void StepRoutine(RoutineState& s) {
     if (RoutineReady(s)) ResumeRoutine(s);
 }
 
+// A held frame: the wait (and the waits it stands on) ends one frame and one step later.
+void DelayRoutine(RoutineState& s, double seconds) {
+    s.resumeAt += seconds;
+    ++s.resumeFrame;
+    if (s.waitingOn) DelayRoutine(*s.waitingOn, seconds);
+}
+
 }  // namespace
 
 void World::_RunRoutines() {
@@ -74,6 +85,10 @@ void World::_RunRoutines() {
         Component* c = comps[i];
         if (c->removed_) continue;
         auto& list = c->routines_;
+        if (c->routinesHeld_) {
+            for (auto& state : list) DelayRoutine(*state, Time::DeltaTime());
+            continue;
+        }
         for (size_t j = 0; j < list.size(); ++j) {
             auto state = list[j];  // kept alive while it runs
             GuardIn(c, "routine", [&] { StepRoutine(*state); });
@@ -159,10 +174,12 @@ void World::RunFrames(int n) {
 
 void World::FreeDestroyed() {
     auto& w = W();
+    std::vector<Component*> dying = std::move(w.dying);
+    std::vector<std::unique_ptr<SceneObject>> freed = std::move(w.freed);
     // Several rounds: an OnDestroy hook may destroy more.
     for (int round = 0; w.dirty && round < 64; ++round) {
         w.dirty = false;
-        std::vector<Component*> dying;
+        dying.clear();
         for (auto* c : w.components)
             if (c->removed_ && !c->destroyedHookRan_) dying.push_back(c);
         for (auto* c : dying) {
@@ -177,12 +194,14 @@ void World::FreeDestroyed() {
                 std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
         std::erase_if(w.objects, [](SceneObject* o) { return o->destroyed_; });
         // children before parents is not needed: destructors unlink both ways
-        std::vector<std::unique_ptr<SceneObject>> freed;
         for (auto& o : w.owned)
             if (o->destroyed_) freed.push_back(std::move(o));
         std::erase_if(w.owned, [](const std::unique_ptr<SceneObject>& o) { return !o; });
         freed.clear();
     }
+    dying.clear();
+    w.dying = std::move(dying);
+    w.freed = std::move(freed);
 }
 
 void World::Reset() {
@@ -218,6 +237,7 @@ void World::SetExceptionHook(ExceptionHook hook) { W().exceptionHook = std::move
 
 const std::vector<SceneObject*>& World::Objects() { return W().objects; }
 int World::ObjectCount() { return static_cast<int>(W().objects.size()); }
+uint64_t World::ObjectsCreated() { return W().created; }
 
 void World::ApplicationPause(bool paused) {
     auto& comps = W().components;
@@ -228,6 +248,7 @@ void World::ApplicationPause(bool paused) {
 }
 
 void World::_Register(std::unique_ptr<SceneObject> obj) {
+    ++W().created;
     W().objects.push_back(obj.get());
     W().owned.push_back(std::move(obj));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -54,6 +55,8 @@ public:
 
     static const std::vector<SceneObject*>& Objects();  // creation order, destroyed ones included until freed
     static int ObjectCount();
+    // Objects made since the program started (a benchmark tells the frames that built nothing).
+    static uint64_t ObjectsCreated();
     static void ApplicationPause(bool paused);
     // Frees objects destroyed so far (frame end does this; tests may call it).
     static void FreeDestroyed();

@@ -50,6 +50,11 @@ void Material::SetColor(std::string_view name, Engine::Color c) {
         color_ = c;
         return;
     }
+    if (name == BLEND_COLOR) {  // set every frame of a flash: no map node
+        blendColor_ = c;
+        hasBlendColor_ = true;
+        return;
+    }
     auto it = colors_.find(name);
     if (it != colors_.end())
         it->second = c;
@@ -59,13 +64,22 @@ void Material::SetColor(std::string_view name, Engine::Color c) {
 
 Engine::Color Material::GetColor(std::string_view name) const {
     if (name == MAIN_COLOR) return color_;
+    if (name == BLEND_COLOR) return hasBlendColor_ ? blendColor_ : Engine::Color::Clear();
     auto it = colors_.find(name);
     return it != colors_.end() ? it->second : Engine::Color::Clear();
 }
 
-bool Material::HasColor(std::string_view name) const { return name == MAIN_COLOR || colors_.count(name) > 0; }
+bool Material::HasColor(std::string_view name) const {
+    if (name == BLEND_COLOR) return hasBlendColor_;
+    return name == MAIN_COLOR || colors_.count(name) > 0;
+}
 
 void Material::SetFloat(std::string_view name, float v) {
+    if (name == CUTOFF) {
+        cutoff_ = v;
+        hasCutoff_ = true;
+        return;
+    }
     auto it = floats_.find(name);
     if (it != floats_.end())
         it->second = v;
@@ -74,10 +88,11 @@ void Material::SetFloat(std::string_view name, float v) {
 }
 
 float Material::GetFloat(std::string_view name) const {
+    if (name == CUTOFF) return hasCutoff_ ? cutoff_ : 0.0f;
     auto it = floats_.find(name);
     return it != floats_.end() ? it->second : 0.0f;
 }
 
-bool Material::HasFloat(std::string_view name) const { return floats_.count(name) > 0; }
+bool Material::HasFloat(std::string_view name) const { return name == CUTOFF ? hasCutoff_ : floats_.count(name) > 0; }
 
 }  // namespace Engine

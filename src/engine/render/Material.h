@@ -49,12 +49,20 @@ public:
     bool HasFloat(std::string_view name) const;
 
 private:
+    // The two properties the renderer reads for every draw live outside the maps.
+    static constexpr std::string_view BLEND_COLOR = "_BlendColor";
+    static constexpr std::string_view CUTOFF = "_Cutoff";
+
     std::string shader_ = DEFAULT_SHADER;
     ShaderKind kind_ = ShaderKind::TransparentConstant;
     Engine::Color color_{};
     std::shared_ptr<const Texture> mainTexture_;
     std::map<std::string, Engine::Color, std::less<>> colors_;
     std::map<std::string, float, std::less<>> floats_;
+    Engine::Color blendColor_{};
+    float cutoff_ = 0;
+    bool hasBlendColor_ = false;
+    bool hasCutoff_ = false;
 };
 
 }  // namespace Engine

@@ -137,7 +137,7 @@ std::shared_ptr<const Texture> Texture::Load(std::string_view path) {
 }
 
 std::shared_ptr<const Texture> Texture::_LoadResolved(std::string_view path) {
-    auto found = Resources::Resolve(path);
+    const ResolvedResource* found = Resources::Lookup(path);
     if (!found || found->extension != "png") {
         Log::Error("texture not found: " + std::string(path));
         return nullptr;

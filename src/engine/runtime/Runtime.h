@@ -9,6 +9,7 @@ enum class Backend { Null, Software, Window };
 struct RuntimeOptions {
     Backend video = Backend::Null;
     bool audio = false;        // real audio device (falls back to null)
+    bool recordAudio = false;  // the null back end keeps a record of what played (tests)
     bool realHttp = false;     // libcurl (otherwise the fake transport)
     std::string contentRoot = "content";
     std::string dataDir;       // empty: the platform's own folder

@@ -176,14 +176,13 @@ bool GUIController::MouseDown() {
 bool GUIController::MouseDown(Engine::Vector3 mousePos) {
     const Engine::Vector3 w = ScreenToGUI(mousePos);
     const Engine::Vector2 p{w.x, w.y};
-    std::vector<std::shared_ptr<XGUIObj>> hits;
+    // The first of the hit objects that none before it outranks: the front of a stable sort.
+    const std::shared_ptr<XGUIObj>* best = nullptr;
     for (auto& obj : _HitObjs)
-        if (obj->IsEnabled && obj->IsVisible && obj->Rect.Contains(p)) hits.push_back(obj);
-    if (hits.empty()) return false;
-    std::stable_sort(hits.begin(), hits.end(), [this](const auto& a, const auto& b) {
-        return _XGUIObjComparer->Compare(*a, *b) < 0;
-    });
-    _Selected = hits.front();
+        if (obj->IsEnabled && obj->IsVisible && obj->Rect.Contains(p))
+            if (!best || _XGUIObjComparer->Compare(*obj, **best) < 0) best = &obj;
+    if (!best) return false;
+    _Selected = *best;
     _Selected->MouseDown();
     return true;
 }

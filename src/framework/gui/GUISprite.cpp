@@ -56,9 +56,7 @@ void GUISprite::SetVisible(bool flag) {
     IsVisible = flag;
     auto* model = GameObject.Get();
     if (!model) return;
-    std::vector<Engine::MeshRenderer*> renderers;
-    model->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) r->SetEnabled(flag);
+    model->ForEachComponentInChildren<Engine::MeshRenderer>([flag](Engine::MeshRenderer* r) { r->SetEnabled(flag); });
 }
 
 float GUISprite::GetDepth() const {

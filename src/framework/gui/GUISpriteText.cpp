@@ -64,9 +64,7 @@ void GUISpriteText::SetVisible(bool flag) {
     IsVisible = flag;
     auto* text = _SpriteText.Get();
     if (!text) return;
-    std::vector<Engine::MeshRenderer*> renderers;
-    text->Object().GetComponentsInChildren(renderers);
-    for (auto* r : renderers) r->SetEnabled(flag);
+    text->Object().ForEachComponentInChildren<Engine::MeshRenderer>([flag](Engine::MeshRenderer* r) { r->SetEnabled(flag); });
 }
 
 float GUISpriteText::GetDepth() const {

@@ -90,6 +90,7 @@ void SpriteText::_Init(int limit, int layer, int align, float scale, Engine::Col
 
     std::u32string& initial = _Chars;
     initial.clear();
+    initial.reserve(MIN_ROOM);
     if (str) Decode(*str, initial);
 
     const float b = SIZE_W * scale, h = SIZE_H * scale;
@@ -112,7 +113,12 @@ void SpriteText::_Init(int limit, int layer, int align, float scale, Engine::Col
     mesh->Vertices.clear();
     mesh->Colors.clear();
     const size_t count = static_cast<size_t>(_Limit) * 6;
-    mesh->Vertices.reserve(count);
+    // room for a short text at least, so a pooled text laid out again for a longer number
+    // keeps its buffers
+    const size_t room = std::max(count, static_cast<size_t>(MIN_ROOM) * 6);
+    mesh->Vertices.reserve(room);
+    mesh->UV.reserve(room);
+    mesh->Triangles.reserve(room);
     mesh->UV.assign(count, {});
     mesh->Triangles.resize(count);
     float cx = x0 - b, cy = 0;

@@ -17,6 +17,7 @@ public:
     static constexpr int ALIGN_RIGHT = 1;
     static constexpr float SIZE_W = 0.01f;   // half-width of a glyph per unit of scale
     static constexpr float SIZE_H = 0.013f;  // half-height of a glyph per unit of scale
+    static constexpr int MIN_ROOM = 8;  // characters a text's buffers hold at least
     static constexpr int CODE_EMPTY = 99;
     static constexpr int CODE_SPACE = -1;
     static constexpr int CODE_ENTER = -23;

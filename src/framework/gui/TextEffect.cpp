@@ -1,5 +1,6 @@
 #include "framework/gui/TextEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -12,9 +13,17 @@
 namespace {
 // Hidden finished texts. Scenes destroy their objects: a handle then reads as empty and is dropped.
 std::vector<Engine::Ref<TextEffect>>& Pool() {
-    static std::vector<Engine::Ref<TextEffect>> pool;
+    static std::vector<Engine::Ref<TextEffect>> pool = [] {
+        std::vector<Engine::Ref<TextEffect>> p;
+        p.reserve(TextEffect::POOL_LIMIT);
+        return p;
+    }();
     return pool;
 }
+size_t g_alive = 0;  // texts that exist, shown or waiting
+
+// The room a reserved text is laid out with: a damage number and its sign.
+constexpr int RESERVED_LENGTH = 6;
 
 int CodePoints(std::string_view text) {
     int n = 0;
@@ -29,6 +38,34 @@ int CodePoints(std::string_view text) {
     return n;
 }
 }  // namespace
+
+TextEffect::TextEffect() { ++g_alive; }
+TextEffect::~TextEffect() { --g_alive; }
+
+TextEffect* TextEffect::_New() {
+    return Engine::SceneObject::Create("SpriteText")->AddComponent<TextEffect>();
+}
+
+void TextEffect::Reserve(size_t count) {
+    auto* root = Core::GameVar::Root.Get();
+    if (!root) return;
+    auto& pool = Pool();
+    std::erase_if(pool, [](const Engine::Ref<TextEffect>& r) { return !r; });
+    count = std::min(count, POOL_LIMIT);
+    // Made ones go in front, the first made taken first: after the finished texts they come out
+    // in the order new ones would have been made.
+    const size_t before = pool.size();
+    while (g_alive < count && pool.size() < POOL_LIMIT) {
+        TextEffect* fx = _New();
+        fx->_Init(RESERVED_LENGTH, Core::XLayer::GUI, ALIGN_CENTER, 1, Engine::Color::White(), Font::Font1,
+                  std::nullopt, GRID_TEXT.w_step, GRID_TEXT.v_start, GRID_TEXT.v_size, GRID_TEXT.start_code);
+        fx->transform().SetParent(&root->transform(), false);  // it goes with the stage
+        fx->Object().SetActive(false);
+        pool.emplace_back(fx);
+    }
+    std::reverse(pool.begin() + static_cast<std::ptrdiff_t>(before), pool.end());
+    std::rotate(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(before), pool.end());
+}
 
 TextEffect* TextEffect::_FromPool() {
     auto& pool = Pool();
@@ -59,7 +96,7 @@ void TextEffect::_Finish() {
 
 TextEffect* TextEffect::_Make(std::string_view text, float scale, Engine::Color color) {
     TextEffect* fx = _FromPool();
-    if (!fx) fx = Engine::SceneObject::Create("SpriteText")->AddComponent<TextEffect>();
+    if (!fx) fx = _New();
     const int length = CodePoints(text);
     fx->_Init(length, Core::XLayer::GUI, ALIGN_CENTER, scale, color, Font::Font1, std::nullopt, GRID_TEXT.w_step,
               GRID_TEXT.v_start, GRID_TEXT.v_size, GRID_TEXT.start_code);

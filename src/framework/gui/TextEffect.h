@@ -29,10 +29,20 @@ public:
 
     // Finished texts wait hidden for reuse, at most this many; a hit then builds no new object.
     static constexpr size_t POOL_LIMIT = 256;
+    // Texts a fighter on the stage may have up at once (a combo's numbers and some): the pool
+    // is filled as the crowd grows.
+    static constexpr size_t PER_FIGHTER = 6;
+    // Builds hidden texts on the stage root until there are `count` (shown and waiting, at most
+    // POOL_LIMIT): the crowd's texts are made when it arrives, not in the middle of its fight.
+    static void Reserve(size_t count);
+
+    TextEffect();
+    ~TextEffect() override;
 
 private:
     static TextEffect* _Make(std::string_view text, float scale, Engine::Color color);
     static TextEffect* _FromPool();
+    static TextEffect* _New();
     void _Finish();
 
     // A reused text starts over on the next frame, as a new one's Start would.

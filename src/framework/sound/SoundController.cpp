@@ -34,6 +34,10 @@ void SoundController::Init()
     }
     if (!_Inited) {
         _Inited = true;
+        // the lists a fight fills, at their most: no growing in the middle of one
+        _SoundItemList.reserve(POOL_LIMIT);
+        _IdleSources.reserve(POOL_LIMIT);
+        _IdleItems.reserve(POOL_LIMIT);
         _Clips.clear();
         _BGMVolume = std::make_shared<VolumeItem>(1.0f);
         _EffVolume = std::make_shared<VolumeItem>(1.0f);
@@ -132,7 +136,9 @@ std::shared_ptr<SoundItem> SoundController::_Play(const std::optional<std::strin
     if (!_IdleItems.empty()) {
         item = std::move(_IdleItems.back());
         _IdleItems.pop_back();
-        *item = SoundItem(*id, source, type, volume);
+        std::string name = std::move(item->ID);  // its room takes the new name
+        name.assign(*id);
+        *item = SoundItem(std::move(name), source, type, volume);
     } else {
         item = std::make_shared<SoundItem>(*id, source, type, volume);
     }

@@ -523,11 +523,15 @@ void Chr::_PushApartAndBound() {
         const auto& chrs = Core::GameVar::Chrs;
         for (size_t i = 0; i < chrs.size() && !_IsFly; ++i) {
             Chr* b = chrs[i].get();
-            if (!b || b == this || !b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
+            if (!b || b == this) continue;
+            // Most of a crowd is far along x: the distance is never below that gap, so those are
+            // passed over on two numbers of their own before anything else is read.
+            const float r = ColRadius + b->ColRadius;
+            if (std::fabs(localPosition.x - b->localPosition.x) >= r) continue;
+            if (!b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
             const Vector3 pa{localPosition.x, localPosition.y, 2 * localPosition.z};
             const Vector3 pb{b->localPosition.x, b->localPosition.y, 2 * b->localPosition.z};
             const float d = Vector3::Distance(pa, pb);
-            const float r = ColRadius + b->ColRadius;
             if (d >= r) continue;
             const float w = b->Status->ColWeight != 0 ? Status->ColWeight / b->Status->ColWeight * 0.2f : 0.0f;
             if (!(w > 0.0001f)) continue;

@@ -54,18 +54,14 @@ void SetActive(X2D::XGUI::XGUIObj* obj, bool active) {
 void SetMaterialColor(GUISprite* sprite, Color c) {
     auto* go = sprite ? sprite->GameObject.Get() : nullptr;
     if (!go) return;
-    std::vector<Engine::MeshRenderer*> renderers;
-    go->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) r->GetMaterial().SetColor(c);
+    go->ForEachComponentInChildren<Engine::MeshRenderer>([&](Engine::MeshRenderer* r) { r->GetMaterial().SetColor(c); });
 }
 
 void SetMainTexture(GUISprite* sprite, const std::string& path) {
     auto* go = sprite ? sprite->GameObject.Get() : nullptr;
     if (!go) return;
     auto tex = Engine::Texture::Load(path);
-    std::vector<Engine::MeshRenderer*> renderers;
-    go->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) r->GetMaterial().SetMainTexture(tex);
+    go->ForEachComponentInChildren<Engine::MeshRenderer>([&](Engine::MeshRenderer* r) { r->GetMaterial().SetMainTexture(tex); });
 }
 
 template <class Int>

@@ -223,6 +223,30 @@ TEST_F(WidgetTest, FingerShowsAndRestartsItsClip) {
     for (auto* r : renderers) EXPECT_FALSE(r->Enabled());
 }
 
+// Every clip sets the whole pose: after a drag (which slides and fades the finger) a tap clip
+// shows the tip on its point, whole, not where the drag left it.
+TEST_F(WidgetTest, FingerSwitchedFromADragToATapStandsOnItsPoint) {
+    auto* finger = TapFinger::Create();
+    Engine::MeshRenderer* quad = nullptr;
+    std::vector<Engine::MeshRenderer*> renderers;
+    finger->Object().GetComponentsInChildren(renderers);
+    ASSERT_FALSE(renderers.empty());
+    quad = renderers[0];
+    for (const char* drag : {"drag_l_r", "drag_r_l"})
+        for (const char* tap : {"m_left", "m_right", "b_left", "b_right", "pause_l"}) {
+            SCOPED_TRACE(std::string(drag) + " then " + tap);
+            finger->Show({0.5f, 0.5f}, drag, 1);
+            RunSeconds(1.1f);  // near the drag's end: slid aside and fading
+            finger->Show({0.7f, 0.65f}, tap, 1);
+            RunSeconds(0.05f);
+            const Vector3 tip = quad->Object().transform().Position();
+            const Vector3 at = finger->transform().Position();
+            EXPECT_NEAR(tip.x, at.x, 1e-4f);
+            EXPECT_NEAR(tip.y, at.y, 0.013f);  // the tap's own bob
+            EXPECT_NEAR(quad->GetMaterial().GetColor().a, 1.0f, 1e-4f);
+        }
+}
+
 TEST_F(WidgetTest, ScreenBorderIsFourBandsAlongTheEdges) {
     auto* border = ScreenBorder::Create(ScreenBorder::TutorialColor, 1);
     auto& obj = border->Object();
@@ -305,6 +329,31 @@ TEST_F(WidgetTest, PooledFloatingTextsDieWithTheirScene) {
     EXPECT_TRUE(again->Object().ActiveSelf());
     Frames(2);
     EXPECT_TRUE(again->Object().ActiveSelf());
+}
+
+// Texts made ahead (as a crowd enters) wait hidden on the stage root; the hits that follow take
+// them instead of building objects, and they go with the stage.
+TEST_F(WidgetTest, ReservedFloatingTextsServeTheNextHits) {
+    TextEffect::Reserve(3);
+    const uint64_t made = Engine::World::ObjectsCreated();
+    TextEffect::Reserve(3);  // there are three already
+    EXPECT_EQ(Engine::World::ObjectsCreated(), made);
+    std::vector<Engine::Ref<Engine::SceneObject>> shown;
+    for (int value : {7, 1234567, 42}) {
+        auto* fx = TextEffect::Create(value, {0, 0, 0}, 1, Color::White());
+        EXPECT_EQ(fx->Limit(), static_cast<int>(std::to_string(value).size()));
+        EXPECT_TRUE(fx->Object().ActiveSelf());
+        EXPECT_EQ(fx->transform().Parent(), &Core::GameVar::Root->transform());
+        shown.emplace_back(&fx->Object());
+    }
+    EXPECT_EQ(Engine::World::ObjectsCreated(), made);  // all three were waiting
+    TextEffect::Create(5, {0, 0, 0}, 1, Color::White());
+    EXPECT_GT(Engine::World::ObjectsCreated(), made);  // the fourth is new
+    Frames(2);
+    EXPECT_TRUE(shown[1]->ActiveSelf());
+    Engine::SceneObject::Destroy(Core::GameVar::Root.Get());
+    Frames(1);
+    for (auto& o : shown) EXPECT_FALSE(o);
 }
 
 TEST_F(WidgetTest, StageFloatingTextTravelsWithTheRoot) {
