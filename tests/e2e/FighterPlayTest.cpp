@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
 #include "gamedata/AchievementManager.h"
@@ -12,6 +13,7 @@
 #include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/CoolTime.h"
 #include "stage/fighters/Player.h"
+#include "tutorials/FirstTutorialBehaviour.h"
 
 namespace {
 
@@ -62,17 +64,25 @@ private:
         const bool enabled = cool && cool->Sprite1 && cool->Sprite1->IsEnabled;
         if (_Ready && !enabled && player->IsActionActive() && player->Status->MP < _MP) {
             ++w.specials;
-            _SpecialUntil = Frame() + FPS * 6 / 10;  // the skill's swing and its hit
+            // its swing and its hit (a thrown one lands after the swing): 0.6 s, longer while the
+            // skill's action runs (some specials wind up under a darkened screen), up to 1.2 s
+            _InSpecial = true;
+            _SpecialFrom = Frame();
         }
         _Ready = enabled;
         _MP = player->Status->MP;
+        const bool swinging = player->IsActionActive();
         for (auto& [chr, last] : _HP) {
             auto c = chr.lock();
             if (!c) continue;
-            if (c->Status->HP < last && Frame() <= _SpecialUntil) ++w.specialHits;
+            const long since = Frame() - _SpecialFrom;
+            if (c->Status->HP < last && _SpecialFrom >= 0 &&
+                (since <= FPS * 6 / 10 || (_InSpecial && since <= FPS * 12 / 10)))
+                ++w.specialHits;
             last = c->Status->HP;
             if (c->Status->HP <= 0) _Down.insert(c.get());
         }
+        if (!swinging) _InSpecial = false;
         for (const auto& chr : GameVar::Chrs) {
             if (!chr || chr == player || !GameVar::_IsCountedEnemy(*chr)) continue;
             if (_Seen.insert(chr.get()).second) _HP.emplace_back(chr, chr->Status->HP);
@@ -86,11 +96,13 @@ private:
     std::vector<std::pair<std::weak_ptr<Chraracter::Chr>, int>> _HP;
     bool _Ready = false;
     float _MP = 0;
-    long _SpecialUntil = -1;
+    bool _InSpecial = false;
+    long _SpecialFrom = -1;
 };
 
 // Each fighter of character select, picked by a new player, enters the first stage with its own
-// look and skills, and takes the first wave down with its special among the taps.
+// look and skills, passes the stage's lesson and its practice dummy, and takes the stage's first
+// wave down with its special among the taps.
 TEST_P(FighterPlayTest, PickedFighterFightsTheFirstWaveWithItsSpecial) {
     const Fighter& f = GetParam();
     Replay(std::string("fighter_") + f.key);
@@ -118,6 +130,14 @@ TEST_P(FighterPlayTest, PickedFighterFightsTheFirstWaveWithItsSpecial) {
     EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s00"));
     EXPECT_EQ(GameVar::Player->Status->Key, f.key);
     EXPECT_EQ(GameVar::Player->Status->Skill.Special4, std::optional<std::string>(std::string(f.key) + "_sp4"));
+
+    // the first stage's lesson comes first, with its practice dummy; the stage's first wave once
+    // the dummy is down
+    auto find = [](const char* name) { return Engine::SceneObject::Find(name) != nullptr; };
+    ASSERT_TRUE(RunUntil([&] { return find("FirstTutorialBehaviour"); }, 3)) << "no lesson";
+    ASSERT_TRUE(RunUntil([&] { return !find("FirstTutorialBehaviour"); }, 60)) << "the lesson never ended";
+    ASSERT_TRUE(RunUntil([&] { return !find(FirstTutorialBehaviour::DUMMY_NAME); }, 20)) << "the dummy stands";
+    ASSERT_TRUE(RunUntil([] { return GameVar::EnemyCount > 0; }, 5)) << "no wave after the dummy";
 
     ASSERT_TRUE(Fight([&] { return w.specialHits > 0; }, 90))
         << w.specials << " specials set off, none hit (" << w.enemiesSeen << " enemies seen)";
