@@ -10,7 +10,8 @@
 // attack, as the map's level-up window allows. The scripted player knows no tricks: it walks at
 // the nearest enemy, faces it and taps at about five taps a second, fires its first ready special
 // when the magic points allow, never dodges and never charges; with nothing left to fight it walks
-// on to the right. A fall counts as a defeat (the revival ball is not taken).
+// on to the right. A fall counts as a defeat (the revival ball is not taken). The first stage's
+// lesson (its practice dummy) is not played: the stage's waves are the same after it.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -191,6 +192,9 @@ Result Play(const Options& opt, const StageRun& run, const std::string& dataDir)
     status.BaseHP += points - points / 2;
     status.BaseAtk += points / 2;
     if (auto vars = Engine::Resources::LoadXml("data/sys/default_var")) DataManager::LoadVars(vars->document_element());
+    // s00's lesson waits for the touches its finger shows, which this player does not follow: its
+    // mark is set, so the stage's own waves are played as after the lesson
+    DataManager::Vars->Set("tutorial1_shown", "1");
     DataManager::StageIndex->Set(run.index);
     auto queue = std::make_shared<::ChangeSceneBehaviourScript::StepList>();
     ::ChangeSceneBehaviourScript::AddPreloadData(std::string("data/preload/") + run.key, *queue);
