@@ -1,0 +1,132 @@
+#include "PlayFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/content/Resources.h"
+#include "framework/GameVar.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/GUISpriteText.h"
+#include "gamedata/DataManager.h"
+#include "stage/fighters/ChrStatus.h"
+#include "stage/fighters/EquipItem.h"
+#include "stage/fighters/Player.h"
+#include "stage/fighters/PlayerData.h"
+#include "tutorials/CollectScrollBehaviour.h"
+#include "tutorials/GetSkillEventBehaviour.h"
+#include "tutorials/GetSyurikenBehaviour.h"
+
+namespace {
+
+using Core::DataManager;
+using Core::GameVar;
+
+// The reward events sit on road stages far into the map; reaching them from a new game takes
+// many stages. These tests start from a slot written by the game's own save code with the road
+// up to the stage played (earlier positions cleared and unlocked, the map lessons seen, a level
+// and stage index to match), then continue it from the title as a player would. The path from a
+// new game onto the map is covered by NewGamePlayTest and MapAndStagePlayTest.
+class RewardEventPlayTest : public PlayTest {
+protected:
+    struct Progress {
+        std::string at;                      // the marker's position: the stage to play
+        std::vector<std::string> cleared;    // positions won before
+        std::vector<std::string> unlocked;   // positions open
+        std::vector<std::string> vars;       // further variables set to "true"
+        int level = 1;
+    };
+
+    // Writes slot 1 as the game would have saved it after that road (before the title reads it).
+    void WriteProgress(const Progress& p) {
+        ASSERT_TRUE(RunUntil([] { return DataManager::Vars != nullptr && DataManager::PlayerData != nullptr; }, 5));
+        DataManager::SaveSlot = 0;
+        DataManager::SetGameLevel("easy");
+        DataManager::LoadPlayerStatus("c001");
+        DataManager::PlayerData->Reset();
+        // each level's points went into HP and attack
+        DataManager::PlayerData->Level.Set(p.level);
+        DataManager::PlayerStatus->BaseHP += 10 * (p.level - 1);
+        DataManager::PlayerStatus->BaseAtk += 2 * (p.level - 1);
+        auto vars = Engine::Resources::LoadXml("data/sys/default_var");
+        ASSERT_TRUE(vars);
+        DataManager::LoadVars(vars->document_element());
+        for (const auto& pos : p.cleared) DataManager::Vars->Set(pos + "_cleared", std::string("1"));
+        for (const auto& pos : p.unlocked) DataManager::Vars->Set(pos + "_unlocked", std::string("1"));
+        for (const auto& name : p.vars) DataManager::Vars->Set(name, std::string("true"));
+        for (const char* name : {"how_map_shown", "how_lvup_shown"}) DataManager::Vars->Set(name, std::string("1"));
+        DataManager::Vars->Set("hottate_event", std::string("open_shop"));
+        DataManager::StageIndex->Set(static_cast<int>(p.cleared.size()) + 1);
+        DataManager::CurrentStageOnMap = p.at;
+        ASSERT_TRUE(DataManager::SaveGame());
+    }
+
+    // Reads the slot back as the title's continue would.
+    void ReloadSave() {
+        DataManager::Vars->Clear();
+        ASSERT_TRUE(DataManager::LoadGame());
+    }
+
+    template <class T>
+    static T* Running(const char* cls) {
+        auto* obj = Engine::SceneObject::Find(cls);
+        return obj ? obj->GetComponent<T>() : nullptr;
+    }
+
+    // Runs until the event waits for the player at `index` (its own input on); prints the frame,
+    // which the replay's lesson is timed from.
+    template <class T>
+    bool RunUntilAsked(const char* cls, int index, float seconds) {
+        const bool ok = RunUntil(
+            [&] {
+                auto* ev = Running<T>(cls);
+                return ev && ev->EventIndex() == index && ev->CanOperator();
+            },
+            seconds);
+        std::printf("%s asks for input %d at frame %ld\n", cls, index, Frame());
+        return ok;
+    }
+
+    static bool Owns(const std::string& key) {
+        const auto& owned = DataManager::PlayerData->EquipItems;
+        return std::any_of(owned.begin(), owned.end(), [&](const auto& e) { return e.first == key; });
+    }
+    static int Worn(const std::string& key) {
+        const auto& equips = DataManager::PlayerStatus->Equips;
+        return static_cast<int>(std::count_if(equips.begin(), equips.end(), [&](const auto& e) { return e && e->Key == key; }));
+    }
+};
+
+// s04: after its last wave the first skill reward walks the fighter to the chest, grants the
+// fighter's first special skill and teaches it; the player's touches pass every step (the skill
+// button, five taps, the button again, an MP charge with two fingers); full MP clears the stage,
+// the results save it and the map comes back with the skill in the slot.
+TEST_F(RewardEventPlayTest, TheFirstSkillRewardIsTaughtClearsTheStageAndTheSkillIsSaved) {
+    WriteProgress({"s04", {"s00", "s01", "s03"}, {"s02", "s03", "s04"}, {"collect_scroll_1"}, 8});
+    Replay("skill_reward");
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilScene("game", 30)) << "still in " << Scene();
+    EXPECT_EQ(DataManager::CurrentStage, std::optional<std::string>("s04"));
+
+    ASSERT_TRUE(RunUntilAsked<GetSkillEventBehaviour>("GetFirstSkillEventBehaviour", 0, 180)) << "no reward";
+    auto& player = GameVar::Player;
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->Status->Skill.Special1, std::optional<std::string>("fire_ground"));
+    // the fighter stands at the chest, in front of the band the stage's fights use
+    EXPECT_NEAR(player->localPosition.x, -0.3f, 0.03f);
+    EXPECT_NEAR(player->localPosition.y, -0.18f, 0.03f);
+    RunFor(0.7);
+    ExpectScreen("play_skill_reward_asks");
+
+    ASSERT_TRUE(RunUntilAsked<GetSkillEventBehaviour>("GetFirstSkillEventBehaviour", 7, 20)) << "lesson stuck";
+    ASSERT_TRUE(RunUntil([] { return Engine::SceneObject::Find("GetFirstSkillEventBehaviour") == nullptr; }, 20))
+        << "the MP charge never completed";
+    ASSERT_TRUE(RunUntilScene("map", 40)) << "still in " << Scene();
+    RunFor(3);
+    ReloadSave();
+    EXPECT_EQ(DataManager::PlayerStatus->Skill.Special1, std::optional<std::string>("fire_ground"));
+    for (const char* name : {"s04_cleared", "s05_unlocked", "got_skill1"})
+        EXPECT_TRUE(DataManager::Vars->ContainsKey(name)) << name;
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s04"));
+}
+
+}  // namespace
