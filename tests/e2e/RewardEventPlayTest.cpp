@@ -5,8 +5,6 @@
 
 #include "engine/content/Resources.h"
 #include "framework/GameVar.h"
-#include "framework/gui/GUIController.h"
-#include "framework/gui/GUISpriteText.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/ChrStatus.h"
 #include "stage/fighters/EquipItem.h"
@@ -33,6 +31,7 @@ protected:
         std::vector<std::string> cleared;    // positions won before
         std::vector<std::string> unlocked;   // positions open
         std::vector<std::string> vars;       // further variables set to "true"
+        std::vector<std::string> skills;     // special slots 1.. granted on the way
         int level = 1;
     };
 
@@ -47,6 +46,9 @@ protected:
         DataManager::PlayerData->Level.Set(p.level);
         DataManager::PlayerStatus->BaseHP += 10 * (p.level - 1);
         DataManager::PlayerStatus->BaseAtk += 2 * (p.level - 1);
+        auto& slots = DataManager::PlayerStatus->Skill;
+        std::optional<std::string>* special[] = {&slots.Special1, &slots.Special2, &slots.Special3};
+        for (size_t i = 0; i < p.skills.size() && i < 3; ++i) *special[i] = p.skills[i];
         auto vars = Engine::Resources::LoadXml("data/sys/default_var");
         ASSERT_TRUE(vars);
         DataManager::LoadVars(vars->document_element());
@@ -101,7 +103,7 @@ protected:
 // button, five taps, the button again, an MP charge with two fingers); full MP clears the stage,
 // the results save it and the map comes back with the skill in the slot.
 TEST_F(RewardEventPlayTest, TheFirstSkillRewardIsTaughtClearsTheStageAndTheSkillIsSaved) {
-    WriteProgress({"s04", {"s00", "s01", "s03"}, {"s02", "s03", "s04"}, {"collect_scroll_1"}, 8});
+    WriteProgress({"s04", {"s00", "s01", "s03"}, {"s02", "s03", "s04"}, {"collect_scroll_1"}, {}, 8});
     Replay("skill_reward");
     ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
     ASSERT_TRUE(RunUntilScene("game", 30)) << "still in " << Scene();
@@ -127,6 +129,79 @@ TEST_F(RewardEventPlayTest, TheFirstSkillRewardIsTaughtClearsTheStageAndTheSkill
     for (const char* name : {"s04_cleared", "s05_unlocked", "got_skill1"})
         EXPECT_TRUE(DataManager::Vars->ContainsKey(name)) << name;
     EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s04"));
+}
+
+// The road up to s08 as a player has it: every stage before it won, its rewards and five
+// scrolls taken (the third special skill comes later, from the scroll set or from s10).
+const std::vector<std::string> BEFORE_S08 = {"s00", "s01", "s03", "s04", "s05", "s06", "s07"};
+const std::vector<std::string> OPEN_TO_S08 = {"s02", "s03", "s04", "s05", "s06", "s07", "s08", "arena1"};
+
+// s08's scroll is the sixth: walking onto it shows the board with the five found before, the
+// new one blinks in, the set is complete and the fighter gets its third special skill, with a
+// practice dummy beside it; then the stage goes on. Leaving without winning keeps nothing.
+TEST_F(RewardEventPlayTest, TheLastScrollCompletesTheBoardAndGrantsTheThirdSkill) {
+    WriteProgress({"s08", BEFORE_S08, OPEN_TO_S08,
+                   {"collect_scroll_1", "collect_scroll_2", "collect_scroll_3", "collect_scroll_4", "collect_scroll_5",
+                    "got_skill1", "got_skill2"},
+                   {"fire_ground", "fire_dash"},
+                   14});
+    Replay("scroll_board");
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilScene("game", 30)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntil([] { return Running<CollectScrollBehaviour>("CollectScrollBehaviour") != nullptr; }, 10))
+        << "the scroll was not found";
+    RunFor(0.1);
+    auto* board = Running<CollectScrollBehaviour>("CollectScrollBehaviour");
+    EXPECT_TRUE(board->IsComplete());
+    EXPECT_FALSE(GameVar::CanOperator);
+    // the board with every scroll, the sixth blinking in
+    RunFor(6.5);
+    ExpectScreen("play_scroll_board");
+    ASSERT_TRUE(RunUntil([] { return GameVar::Player->Status->Skill.Special3.has_value(); }, 15)) << "no grant";
+    EXPECT_EQ(GameVar::Player->Status->Skill.Special3, std::optional<std::string>("fire_meteor"));
+    ASSERT_TRUE(RunUntil([] { return Running<CollectScrollBehaviour>("CollectScrollBehaviour") == nullptr; }, 15));
+    EXPECT_TRUE(GameVar::CanOperator) << "control comes back";
+    const auto dummy = std::find_if(GameVar::Chrs.begin(), GameVar::Chrs.end(), [](const auto& c) { return c->Name == "c000"; });
+    EXPECT_NE(dummy, GameVar::Chrs.end()) << "a practice dummy beside the fighter";
+    ASSERT_TRUE(RunUntilScene("map", 30)) << "still in " << Scene();
+    EXPECT_FALSE(DataManager::Vars->ContainsKey("collect_scroll_6"));
+}
+
+// s08's last wave brings the throwing-star reward: the fighter is walked to the stage's closed
+// chest, the star rises out of it, "syuriken1" is worn with 10 throws; the player's tap on the
+// star button throws one ("x9") and the stage is handed back; the flag wins it and the results
+// save the weapon, the ownership and the count.
+TEST_F(RewardEventPlayTest, TheThrowingStarRewardIsWornAndCountsTheTaughtThrow) {
+    WriteProgress({"s08", BEFORE_S08, OPEN_TO_S08,
+                   {"collect_scroll_1", "collect_scroll_2", "collect_scroll_3", "collect_scroll_4", "collect_scroll_5",
+                    "collect_scroll_6", "got_skill1", "got_skill2"},
+                   {"fire_ground", "fire_dash", "fire_meteor"},
+                   14});
+    Replay("throw_reward");
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilScene("game", 30)) << "still in " << Scene();
+    RunFor(2);
+    ASSERT_NE(Engine::SceneObject::Find("chest_close"), nullptr) << "the stage places the closed chest";
+    ASSERT_TRUE(RunUntilAsked<GetSyurikenBehaviour>("GetSyurikenBehaviour", 1, 300)) << "no reward";
+    EXPECT_EQ(GameVar::Player->Status->Skill.Special5, std::optional<std::string>("syuriken1"));
+    EXPECT_EQ(Worn("syuriken1"), 1);
+    EXPECT_EQ(GameVar::ThrowItemCount, 10);
+    EXPECT_EQ(Engine::SceneObject::Find("chest_close"), nullptr);
+    ASSERT_TRUE(RunUntil([] { return GameVar::ThrowItemCount == 9; }, 5)) << "the taught throw";
+    // the HUD's count beside the star button reads "x9"
+    RunFor(0.3);
+    ExpectScreen("play_throw_reward");
+    ASSERT_TRUE(RunUntil([] { return Engine::SceneObject::Find("GetSyurikenBehaviour") == nullptr; }, 10));
+    EXPECT_TRUE(GameVar::CanOperator) << "the stage is handed back";
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    RunFor(3);
+    ReloadSave();
+    EXPECT_TRUE(Owns("syuriken1"));
+    EXPECT_EQ(Worn("syuriken1"), 1);
+    EXPECT_EQ(DataManager::PlayerStatus->Skill.Special5, std::optional<std::string>("syuriken1"));
+    EXPECT_EQ(DataManager::PlayerData->ThrowItemCount.Get(), 9);
+    for (const char* name : {"s08_cleared", "s09_unlocked", "got_syuriken"})
+        EXPECT_TRUE(DataManager::Vars->ContainsKey(name)) << name;
 }
 
 }  // namespace
