@@ -33,6 +33,8 @@ protected:
         std::vector<std::string> vars;       // further variables set to "true"
         std::vector<std::string> skills;     // special slots 1.. granted on the way
         int level = 1;
+        std::string weapon = {};             // a throwing weapon worn (owned, its skill in slot 5)
+        int throws = 0;
     };
 
     // Writes slot 1 as the game would have saved it after that road (before the title reads it).
@@ -49,6 +51,14 @@ protected:
         auto& slots = DataManager::PlayerStatus->Skill;
         std::optional<std::string>* special[] = {&slots.Special1, &slots.Special2, &slots.Special3};
         for (size_t i = 0; i < p.skills.size() && i < 3; ++i) *special[i] = p.skills[i];
+        if (!p.weapon.empty()) {
+            auto item = DataManager::GetEquipItem(p.weapon);
+            ASSERT_TRUE(item);
+            DataManager::PlayerStatus->Equip(item);
+            DataManager::PlayerStatus->Skill.Special5 = p.weapon;
+            DataManager::PlayerData->EquipItems.emplace_back(p.weapon, true);
+        }
+        DataManager::PlayerData->ThrowItemCount.Set(p.throws);
         auto vars = Engine::Resources::LoadXml("data/sys/default_var");
         ASSERT_TRUE(vars);
         DataManager::LoadVars(vars->document_element());
@@ -202,6 +212,41 @@ TEST_F(RewardEventPlayTest, TheThrowingStarRewardIsWornAndCountsTheTaughtThrow) 
     EXPECT_EQ(DataManager::PlayerData->ThrowItemCount.Get(), 9);
     for (const char* name : {"s08_cleared", "s09_unlocked", "got_syuriken"})
         EXPECT_TRUE(DataManager::Vars->ContainsKey(name)) << name;
+}
+
+// s09 ends in a long hall: after its fights the player walks it to the end, where the gravity
+// star rises; it is worn at once in place of the plain star s08 gave, with 10 throws (more than
+// the 3 left), the taught throw leaves 9, and the stage is cleared: the results save it all.
+TEST_F(RewardEventPlayTest, TheGravityStarAtTheEndOfTheHallIsWornAndClearsTheStage) {
+    WriteProgress({"s09", {"s00", "s01", "s03", "s04", "s05", "s06", "s07", "s08"},
+                   {"s02", "s03", "s04", "s05", "s06", "s07", "s08", "s09", "arena1"},
+                   {"collect_scroll_1", "collect_scroll_2", "collect_scroll_3", "collect_scroll_4", "collect_scroll_5",
+                    "collect_scroll_6", "got_skill1", "got_skill2", "got_syuriken"},
+                   {"fire_ground", "fire_dash", "fire_meteor"},
+                   18, "syuriken1", 3});
+    Replay("gravity_reward");
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilScene("game", 30)) << "still in " << Scene();
+    ASSERT_TRUE(RunUntilAsked<GetSyurikenBehaviour>("GetGravitySyurikenBehaviour", 1, 300)) << "no reward";
+    EXPECT_LT(GameVar::Player->localPosition.x, -5.3f) << "at the end of the hall";
+    EXPECT_EQ(GameVar::Player->Status->Skill.Special5, std::optional<std::string>("gravity_syuriken"));
+    EXPECT_EQ(Worn("gravity_syuriken"), 1);
+    EXPECT_EQ(Worn("syuriken1"), 0) << "one throwing weapon at a time";
+    ASSERT_TRUE(RunUntil([] { return GameVar::ThrowItemCount == 9; }, 5)) << "the taught throw";
+    RunFor(0.3);
+    ExpectScreen("play_gravity_reward");
+    ASSERT_TRUE(RunUntilScene("map", 60)) << "still in " << Scene();
+    RunFor(3);
+    ReloadSave();
+    EXPECT_TRUE(Owns("gravity_syuriken"));
+    EXPECT_TRUE(Owns("syuriken1"));
+    EXPECT_EQ(Worn("gravity_syuriken"), 1);
+    EXPECT_EQ(Worn("syuriken1"), 0);
+    EXPECT_EQ(DataManager::PlayerStatus->Skill.Special5, std::optional<std::string>("gravity_syuriken"));
+    EXPECT_EQ(DataManager::PlayerData->ThrowItemCount.Get(), 9);
+    for (const char* name : {"s09_cleared", "s10_unlocked", "got_gravity_syuriken"})
+        EXPECT_TRUE(DataManager::Vars->ContainsKey(name)) << name;
+    EXPECT_EQ(DataManager::CurrentStageOnMap, std::optional<std::string>("s09"));
 }
 
 }  // namespace
