@@ -21,11 +21,11 @@
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace {
 std::atomic<long long> g_allocs{0};

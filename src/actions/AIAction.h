@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 #include "stage/fighters/AIElement.h"
 
 namespace Core::Actions {

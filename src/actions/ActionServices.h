@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "stage/EffectStatus.h"
+#include "gamedata/records/EffectStatus.h"
 
 namespace Engine {
 class SceneObject;

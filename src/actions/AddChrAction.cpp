@@ -1,7 +1,7 @@
 #include "actions/AddChrAction.h"
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 
 namespace Core::Actions {
 

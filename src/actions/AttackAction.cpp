@@ -1,6 +1,6 @@
 #include "actions/AttackAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "framework/GameVar.h"
 #include "stage/fighters/Chr.h"
 

@@ -1,8 +1,8 @@
 #include "actions/CameraFocusAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
-#include "framework/CameraFocusTimerAction.h"
+#include "framework/timeractions/CameraFocusTimerAction.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"

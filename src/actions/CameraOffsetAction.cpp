@@ -1,7 +1,7 @@
 #include "actions/CameraOffsetAction.h"
 
 #include "actions/CameraFocusAction.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"

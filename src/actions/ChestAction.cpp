@@ -4,9 +4,9 @@
 
 #include "actions/ActionServices.h"
 #include "actions/ChestItemData.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"

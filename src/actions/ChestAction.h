@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 
 namespace Core::Actions {
 

@@ -1,6 +1,6 @@
 #include "actions/DirAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "framework/GameException.h"
 #include "stage/fighters/Chr.h"
 

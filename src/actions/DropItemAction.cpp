@@ -1,7 +1,7 @@
 #include "actions/DropItemAction.h"
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "gamedata/DataManager.h"
 

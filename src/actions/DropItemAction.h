@@ -1,8 +1,8 @@
 #pragma once
 #include <vector>
 
-#include "actions/IAction.h"
-#include "stage/fighters/DropItemStatus.h"
+#include "actions/model/IAction.h"
+#include "gamedata/records/DropItemStatus.h"
 
 namespace Core::Actions {
 

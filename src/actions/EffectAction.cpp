@@ -1,7 +1,7 @@
 #include "actions/EffectAction.h"
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 #include "engine/core/Math.h"
 
 namespace Core::Actions {

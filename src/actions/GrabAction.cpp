@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "actions/ActionHelper.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Core::Actions {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 #include "engine/core/Math.h"
 
 namespace Core::Actions {

@@ -1,9 +1,9 @@
 #include "actions/GrabOffAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "gamedata/DataParse.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Core::Actions {
 

@@ -1,7 +1,7 @@
 #include "actions/GravityObjectAction.h"
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 
 namespace Core::Actions {

@@ -1,6 +1,6 @@
 #include "actions/PhysicsAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 
 namespace Core::Actions {
 

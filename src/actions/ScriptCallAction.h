@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 
 namespace Core::Actions {
 

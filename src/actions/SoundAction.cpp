@@ -1,6 +1,6 @@
 #include "actions/SoundAction.h"
 
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 
 namespace Core::Actions {
 

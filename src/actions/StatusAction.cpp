@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "framework/GameException.h"
 #include "gamedata/DataParse.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace Core::Actions {

@@ -8,9 +8,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/DataParse.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace Core::Actions {

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
 #include "stage/ThrowObject.h"
-#include "stage/ThrowObjectStatus.h"
+#include "gamedata/records/ThrowObjectStatus.h"
 #include "stage/fighters/Chr.h"
 
 namespace Core::Actions {

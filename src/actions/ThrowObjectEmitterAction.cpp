@@ -1,7 +1,7 @@
 #include "actions/ThrowObjectEmitterAction.h"
 
 #include "actions/ActionServices.h"
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 #include "engine/core/Math.h"
 
 namespace Core::Actions {

@@ -4,7 +4,7 @@
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
-#include "framework/TimeScaleTimerAction.h"
+#include "framework/timeractions/TimeScaleTimerAction.h"
 
 namespace Core::Actions {
 

@@ -1,7 +1,7 @@
 #include "actions/TimerExecAction.h"
 
-#include "actions/SenderRef.h"
-#include "framework/DelegateTimerAction.h"
+#include "actions/model/SenderRef.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 
 namespace Core::Actions {
 

@@ -1,6 +1,6 @@
 #include "actions/WarpAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "stage/fighters/Chr.h"
 
 namespace Core::Actions {

@@ -1,6 +1,6 @@
 #include "actions/WarpTargetAction.h"
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "stage/fighters/Chr.h"
 

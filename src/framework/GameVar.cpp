@@ -16,7 +16,7 @@
 #include "stage/ComboEffect.h"
 #include "stage/StageController.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace Core {

@@ -8,9 +8,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
-#include "actions/IAction.h"
-#include "stage/StageChrStatus.h"
-#include "stage/StageEventStatus.h"
+#include "actions/model/IAction.h"
+#include "gamedata/records/StageChrStatus.h"
+#include "gamedata/records/StageEventStatus.h"
 
 class ComboEffect;
 class ThrowObject;

@@ -7,8 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "framework/CameraFocusTimerAction.h"
-#include "framework/TimeScaleTimerAction.h"
+#include "framework/timeractions/CameraFocusTimerAction.h"
+#include "framework/timeractions/TimeScaleTimerAction.h"
 
 namespace Core {
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/TimerAction.h"
+#include "framework/timeractions/TimerAction.h"
 
 namespace Core {
 

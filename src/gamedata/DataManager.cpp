@@ -9,7 +9,7 @@
 #include "engine/content/Xml.h"
 #include "engine/core/Log.h"
 #include "framework/CommonLib.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 #include "gamedata/DataParse.h"
 #include "scenes/ChangeSceneBehaviourScript.h"

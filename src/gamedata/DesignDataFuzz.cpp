@@ -7,7 +7,7 @@
 
 #include "engine/content/Resources.h"
 #include "gamedata/DataManager.h"
-#include "stage/StageStatus.h"
+#include "gamedata/records/StageStatus.h"
 
 namespace Core {
 

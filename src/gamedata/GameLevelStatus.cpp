@@ -5,7 +5,7 @@
 #include "engine/core/Random.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Core {
 

@@ -7,7 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 // The command classes arrive with the action vocabulary; until then no command names a resource.
 #if __has_include("actions/AddChrAction.h")

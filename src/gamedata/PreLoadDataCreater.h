@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 
 namespace Chraracter {
 class ChrStatus;

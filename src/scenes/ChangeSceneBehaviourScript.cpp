@@ -19,15 +19,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
-#include "framework/AlphaAnimation.h"
+#include "framework/timeractions/anim/AlphaAnimation.h"
 #include "framework/CameraManager.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/PathString.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/anim/Transition.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUISpriteText.h"
 #include "framework/gui/SpriteText.h"
@@ -35,7 +35,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/LoaderSeams.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 
 using Core::DataManager;
 using Core::GameVar;

@@ -10,13 +10,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "framework/PosAnimation.h"
-#include "framework/SoundController.h"
+#include "framework/timeractions/anim/PosAnimation.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/anim/Transition.h"
 #include "framework/XDepth.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIInputController.h"
@@ -26,7 +26,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "stage/GameBehaviourScript.h"
 
 namespace Scenes {

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
-#include "framework/TimerAction.h"
+#include "framework/timeractions/TimerAction.h"
 
 namespace Core {
 class GUIInputController;

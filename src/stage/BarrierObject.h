@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "actions/SenderRef.h"
+#include "actions/model/SenderRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

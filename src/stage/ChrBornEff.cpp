@@ -6,10 +6,10 @@
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/AIChr.h"
-#include "stage/fighters/MotionStatus.h"
+#include "gamedata/records/MotionStatus.h"
 
 using Engine::Vector3;
 

@@ -8,7 +8,7 @@
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/SpriteText.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 using Engine::Vector3;
 

@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "stage/EffectStatus.h"
+#include "gamedata/records/EffectStatus.h"
 
 namespace Engine {
 class SceneObject;

@@ -6,7 +6,7 @@
 #include "engine/anim/ModelAttributeReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "stage/EffectStatus.h"
+#include "gamedata/records/EffectStatus.h"
 
 namespace X2D::Eff {
 

@@ -12,8 +12,8 @@
 #include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/EquipItem.h"
 
 namespace Core {
 

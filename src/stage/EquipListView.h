@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "stage/ItemStatus.h"
+#include "gamedata/records/ItemStatus.h"
 
 namespace X2D::XGUI {
 class XGUIObj;

@@ -11,7 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "framework/StaticHash.h"
 #include "scenes/ILoadBase.h"
-#include "stage/StageStatus.h"
+#include "gamedata/records/StageStatus.h"
 #include "stage/fighters/CoolTime.h"
 
 namespace Core {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "stage/GameItemStatus.h"
+#include "gamedata/records/GameItemStatus.h"
 
 namespace Engine {
 class MeshRenderer;

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 using Engine::Vector3;
 

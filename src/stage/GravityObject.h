@@ -1,5 +1,5 @@
 #pragma once
-#include "actions/SenderRef.h"
+#include "actions/model/SenderRef.h"
 #include "engine/core/Component.h"
 
 namespace Core::Actions {

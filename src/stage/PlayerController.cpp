@@ -10,7 +10,7 @@
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
 #include "stage/Effect.h"

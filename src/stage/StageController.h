@@ -6,7 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "stage/StageStatus.h"
+#include "gamedata/records/StageStatus.h"
 
 namespace Engine {
 class SceneObject;

@@ -10,9 +10,9 @@
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "stage/ThrowObjectStatus.h"
+#include "gamedata/records/ThrowObjectStatus.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 using Engine::Vector2;
 using Engine::Vector3;

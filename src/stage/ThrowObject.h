@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptServices.h"
 #include "stage/GameItem.h"
 
 using Engine::SceneObject;

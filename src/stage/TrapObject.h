@@ -2,11 +2,11 @@
 #include <memory>
 #include <string>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "stage/TrapObjectStatus.h"
+#include "gamedata/records/TrapObjectStatus.h"
 
 namespace Engine {
 class SceneObject;

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/GUIController.h"

@@ -5,12 +5,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 using Engine::Vector3;

@@ -10,7 +10,7 @@
 #include "gamedata/DataManager.h"
 #include "scenes/worldmap/MapBehaviourScript.h"
 #include "scenes/worldmap/MapInputController.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/PlayerData.h"
 
 using Core::DataManager;
 using Core::GameVar;

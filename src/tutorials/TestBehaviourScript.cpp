@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 
 void TestBehaviourScript::Start() {
     Sound::SoundController::Init();

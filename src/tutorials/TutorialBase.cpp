@@ -13,7 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/XDepth.h"
 #include "framework/XLayer.h"
 #include "framework/gui/GUIController.h"
@@ -24,7 +24,7 @@
 #include "gamedata/DataManager.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/fighters/AIChr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 using Engine::Vector2;

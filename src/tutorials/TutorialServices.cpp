@@ -1,7 +1,7 @@
 #include "tutorials/TutorialServices.h"
 
-#include "script/ScriptBehaviours.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptBehaviours.h"
+#include "script/host/ScriptServices.h"
 #include "tutorials/AnimLib.h"
 #include "tutorials/CollectScrollBehaviour.h"
 #include "tutorials/EndingBehaviour.h"

@@ -4,7 +4,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"
 #include "framework/CameraManager.h"
-#include "framework/CameraFocusTimerAction.h"
+#include "framework/timeractions/CameraFocusTimerAction.h"
 #include "framework/GameException.h"
 #include "script/ScriptTestHost.h"
 

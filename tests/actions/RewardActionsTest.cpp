@@ -7,8 +7,8 @@
 #include "actions/ChestAction.h"
 #include "actions/GetGoldAction.h"
 #include "framework/GameException.h"
-#include "stage/GameItemStatus.h"
-#include "stage/ThrowObjectStatus.h"
+#include "gamedata/records/GameItemStatus.h"
+#include "gamedata/records/ThrowObjectStatus.h"
 #include "stage/fighters/AI_Follow.h"
 
 using namespace Core::Actions;

@@ -3,7 +3,7 @@
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "PlayFixture.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/EquipItem.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/EquipItem.h"
+#include "gamedata/records/PlayerData.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
-#include "framework/DDebugDisplay.h"
+#include "framework/debug/DDebugDisplay.h"
 #include "support/TestFixture.h"
 
 using Engine::Color;

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/labels/Label.h"
 #include "engine/render/Screen.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 #include "support/TestFixture.h"
 

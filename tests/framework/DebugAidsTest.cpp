@@ -13,11 +13,11 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "framework/CameraManager.h"
-#include "framework/DebugChr.h"
-#include "framework/FingerDebugBehaviourScript.h"
+#include "framework/debug/DebugChr.h"
+#include "framework/debug/FingerDebugBehaviourScript.h"
 #include "framework/GameVar.h"
-#include "framework/TouchTestBehaviourScript.h"
-#include "framework/iDEbugBehaviourScript.h"
+#include "framework/debug/TouchTestBehaviourScript.h"
+#include "framework/debug/iDEbugBehaviourScript.h"
 #include "support/TestFixture.h"
 
 using Engine::Color;

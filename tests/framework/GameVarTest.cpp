@@ -13,7 +13,7 @@
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 #include "support/TestFixture.h"
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "framework/GameException.h"
-#include "framework/HideValue.h"
-#include "framework/IntCalculator.h"
-#include "framework/UIntCalculator.h"
-#include "framework/UShortCalculator.h"
+#include "framework/hide/HideValue.h"
+#include "framework/hide/IntCalculator.h"
+#include "framework/hide/UIntCalculator.h"
+#include "framework/hide/UShortCalculator.h"
 
 namespace {
 

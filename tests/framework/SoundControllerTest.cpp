@@ -9,7 +9,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/GameVar.h"
 #include "framework/TimeManager.h"
-#include "framework/TimeScaleTimerAction.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/TimeScaleTimerAction.h"
+#include "framework/timeractions/anim/Transition.h"
 #include "support/TestFixture.h"
 
 using namespace Core;

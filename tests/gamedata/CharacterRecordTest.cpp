@@ -1,5 +1,5 @@
 #include "DataFixture.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 #include "stage/fighters/Skills.h"
 

@@ -11,7 +11,7 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/content/Xml.h"
 #include "framework/CommonLib.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 
 using Core::DataManager;
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include "DataFixture.h"
 #include "framework/CommonLib.h"
-#include "framework/DLog.h"
+#include "framework/debug/DLog.h"
 #include "framework/GameException.h"
 
 using Core::DataManager;

@@ -8,7 +8,7 @@
 
 #include "SaveFixture.h"
 #include "engine/core/Log.h"
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/EquipItem.h"
 
 using Core::DataManager;
 

@@ -13,7 +13,7 @@
 #include "scenes/LoadBehaviourScript.h"
 #include "scenes/SceneList.h"
 #include "scenes/TitleBehaviourScript.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "support/TestFixture.h"
 
 using Core::DataManager;

@@ -15,7 +15,7 @@
 #include "gamedata/PreLoadDataCreater.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/LoaderSeams.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "engine/audio/AudioSource.h"
 #include "support/TestFixture.h"
 

@@ -12,7 +12,7 @@
 #include "framework/gui/GUIController.h"
 #include "scenes/TitleBehaviourScript.h"
 #include "scenes/SceneList.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "support/TestFixture.h"
 
 using Core::DataManager;

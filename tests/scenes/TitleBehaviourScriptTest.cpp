@@ -14,7 +14,7 @@
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/TitleBehaviourScript.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "support/TestFixture.h"
 #include "scenes/TitleFixture.h"
 

@@ -15,7 +15,7 @@
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "scenes/SceneList.h"
 #include "scenes/TitleBehaviourScript.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "support/TestFixture.h"
 
 // The game's scenes registered, the data layer up; the scenes the menus lead to only note that

@@ -10,7 +10,7 @@
 #include "engine/content/Resources.h"
 #include "script/BinaryType.h"
 #include "script/ScriptCompiler.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "support/TestFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "framework/GameException.h"
-#include "framework/TimeScaleTimerAction.h"
+#include "framework/timeractions/TimeScaleTimerAction.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/TimerBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"

@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/DataManager.h"
 #include "stage/BarrierObject.h"
 #include "stage/Effect.h"

@@ -7,7 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptServices.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/StageController.h"

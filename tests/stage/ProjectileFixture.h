@@ -5,20 +5,20 @@
 #include <vector>
 
 #include "actions/ActionServices.h"
-#include "actions/IAction.h"
+#include "actions/model/IAction.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/DataManager.h"
 #include "stage/BarrierObject.h"
 #include "stage/Effect.h"
 #include "stage/ThrowObject.h"
-#include "stage/ThrowObjectStatus.h"
+#include "gamedata/records/ThrowObjectStatus.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "support/TestFixture.h"
 
 // A command that notes its name, and where its sender stood, when it runs.

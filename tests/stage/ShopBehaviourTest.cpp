@@ -5,7 +5,7 @@
 #include "stage/EquipListView.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/ShopFixture.h"
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/EquipItem.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include "engine/render/SoftwareSurface.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/DScreen.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIStyles.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "support/TestFixture.h"
 
 // A running scene with its GUI registry on a 1136 x 640 screen, the data layer up and a player

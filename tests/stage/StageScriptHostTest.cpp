@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "script/Scripter.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/GameSceneFixture.h"

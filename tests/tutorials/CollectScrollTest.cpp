@@ -2,10 +2,10 @@
 
 #include "StageTutorialFixture.h"
 #include "script/Object.h"
-#include "script/ScriptEvent.h"
+#include "script/host/ScriptEvent.h"
 #include "script/Scripter.h"
-#include "framework/SoundController.h"
-#include "stage/fighters/ChrStatus.h"
+#include "framework/sound/SoundController.h"
+#include "gamedata/records/ChrStatus.h"
 #include "tutorials/CollectScrollBehaviour.h"
 
 using Core::DataManager;

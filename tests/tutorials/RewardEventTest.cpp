@@ -4,8 +4,8 @@
 
 #include "StageTutorialFixture.h"
 #include "engine/anim/ModelTemplate.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
 #include "tutorials/CollectScrollBehaviour.h"
 #include "tutorials/GetSkillEventBehaviour.h"
 #include "tutorials/GetSyurikenBehaviour.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Screen.h"
 #include "framework/CameraManager.h"
 #include "framework/gui/TapFinger.h"
-#include "script/ScriptBehaviours.h"
+#include "script/host/ScriptBehaviours.h"
 #include "stage/GameSceneFixture.h"
 #include "tutorials/TutorialServices.h"
 

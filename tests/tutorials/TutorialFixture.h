@@ -8,7 +8,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/DScreen.h"
 #include "framework/gui/GUIController.h"

@@ -8,8 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
-#include "framework/TimerAction.h"
-#include "framework/Transition.h"
+#include "framework/timeractions/TimerAction.h"
+#include "framework/timeractions/anim/Transition.h"
 
 namespace X2D::XGUI {
 class GUISprite;

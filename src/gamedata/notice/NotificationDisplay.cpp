@@ -19,7 +19,7 @@
 #include "framework/ServiceHelper.h"
 #include "framework/Settings.h"
 #include "framework/CameraManager.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/gui/DScreen.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIStyles.h"

@@ -15,8 +15,8 @@
 #include "framework/XDepth.h"
 #include "scenes/worldmap/MapCloudBehaviour.h"
 #include "stage/Parallax.h"
-#include "script/ScriptEvent.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptEvent.h"
+#include "script/host/ScriptServices.h"
 #include "script/Scripter.h"
 
 namespace Core::Map {

@@ -10,7 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "scenes/worldmap/MapPosLinkData.h"
-#include "scenes/worldmap/MapStatus.h"
+#include "gamedata/records/MapStatus.h"
 
 namespace Engine {
 class Animation;

@@ -10,11 +10,11 @@
 #include "framework/GameVar.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptServices.h"
 #include "stage/ChrBornEff.h"
 #include "stage/ChrHPBar.h"
 #include "stage/fighters/AI_Follow.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Chraracter {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "stage/fighters/AIChr.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 
 namespace Chraracter::AI {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/SkillElement.h"
+#include "gamedata/records/SkillElement.h"
 
 namespace Chraracter {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/IActionSender.h"
+#include "actions/model/IActionSender.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "stage/fighters/Action.h"

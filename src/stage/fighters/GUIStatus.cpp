@@ -14,8 +14,8 @@
 #include "framework/gui/GUIController.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
 
 namespace Chraracter {
 

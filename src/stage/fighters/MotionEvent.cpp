@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
-#include "stage/fighters/MotionStatus.h"
+#include "gamedata/records/MotionStatus.h"
 
 namespace Chraracter {
 

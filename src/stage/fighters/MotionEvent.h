@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/SenderRef.h"
+#include "actions/model/SenderRef.h"
 #include "engine/anim/ModelAttributeReceiver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

@@ -13,7 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "framework/GameVar.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/TextEffect.h"
@@ -21,10 +21,10 @@
 #include "gamedata/DataManager.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "stage/Effect.h"
-#include "stage/fighters/ChrStatus.h"
-#include "stage/fighters/PlayerData.h"
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillElement.h"
+#include "gamedata/records/ChrStatus.h"
+#include "gamedata/records/PlayerData.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillElement.h"
 
 namespace Chraracter {
 

@@ -8,7 +8,7 @@
 #include "engine/core/Routine.h"
 #include "stage/fighters/Chr.h"
 #include "stage/fighters/GUIStatus.h"
-#include "stage/fighters/SkillStatus.h"
+#include "gamedata/records/SkillStatus.h"
 
 namespace X2D::XGUI {
 class GUISprite;

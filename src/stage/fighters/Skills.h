@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillStatus.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillStatus.h"
 
 namespace Chraracter::Skill {
 

@@ -3,7 +3,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "framework/Base64.h"
-#include "framework/SoundController.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/notice/NotificationDisplay.h"
 #include "NoticeFixture.h"
 

@@ -10,8 +10,8 @@
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
-#include "script/ScriptEvent.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptEvent.h"
+#include "script/host/ScriptServices.h"
 #include "support/TestFixture.h"
 
 // A world-map scene: scene state with its root and cameras on a 1136 x 640 screen, and the game

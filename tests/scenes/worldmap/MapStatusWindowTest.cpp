@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/render/MeshRenderer.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "framework/TimeManager.h"
 #include "scenes/worldmap/MapStatusWindow.h"
 #include "stage/EquipListView.h"
@@ -14,9 +14,9 @@
 #include "framework/XDepth.h"
 #include "framework/XLayer.h"
 #include "stage/fighters/Chr.h"
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/EquipItem.h"
 #include "stage/fighters/Player.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/PlayerData.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "framework/gui/GUIController.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptServices.h"
 #include "stage/ChrHPBar.h"
 #include "stage/ChrBornEff.h"
 #include "stage/fighters/AIChr.h"

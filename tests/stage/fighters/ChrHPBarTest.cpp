@@ -3,7 +3,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "framework/gui/GUIController.h"
 #include "stage/ChrHPBar.h"
-#include "stage/fighters/ChrStatus.h"
+#include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/FighterFixture.h"
 
 using Chraracter::Chr;

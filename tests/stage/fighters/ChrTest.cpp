@@ -2,7 +2,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/render/MeshRenderer.h"
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/EquipItem.h"
 #include "stage/fighters/FighterFixture.h"
 
 using Chraracter::Chr;

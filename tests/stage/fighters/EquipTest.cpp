@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "stage/fighters/EquipItem.h"
+#include "gamedata/records/EquipItem.h"
 #include "stage/fighters/FighterFixture.h"
 
 using Chraracter::ChrStatus;

@@ -9,7 +9,7 @@
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "stage/fighters/FighterFixture.h"
 #include "stage/fighters/GUIStatus.h"
-#include "stage/fighters/PlayerData.h"
+#include "gamedata/records/PlayerData.h"
 
 // A stage with the player built as the stage scene builds it: on the stored player status,
 // with the HUD registry, and "e001" enemies to hit.

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "stage/fighters/PlayerFixture.h"
-#include "stage/fighters/SkillData.h"
-#include "stage/fighters/SkillElement.h"
+#include "gamedata/records/SkillData.h"
+#include "gamedata/records/SkillElement.h"
 
 using Chraracter::Action;
 using Chraracter::Chr;

@@ -21,14 +21,14 @@
 #include "framework/gui/GameObjectUtils.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "script/ScriptServices.h"
+#include "script/host/ScriptServices.h"
 #include "stage/GameBehaviourScript.h"
 #include "stage/ShopBehaviour.h"
 #include "stage/StageController.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/FighterFixture.h"
-#include "stage/fighters/MotionStatus.h"
-#include "stage/fighters/SkillData.h"
+#include "gamedata/records/MotionStatus.h"
+#include "gamedata/records/SkillData.h"
 #include "support/Golden.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
-#include "framework/DelegateTimerAction.h"
+#include "framework/timeractions/DelegateTimerAction.h"
 #include "stage/fighters/FighterFixture.h"
 
 using Chraracter::Action;

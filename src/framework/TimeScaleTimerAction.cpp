@@ -1,9 +1,0 @@
-#include "framework/TimeScaleTimerAction.h"
-
-#include "engine/core/Time.h"
-
-namespace Core::TimerActions {
-
-void TimeScaleTimerAction::Exec() { Engine::Time::SetTimeScale(_Scale); }
-
-}  // namespace Core::TimerActions
