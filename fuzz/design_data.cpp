@@ -7,6 +7,7 @@
 #include "engine/runtime/Runtime.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DesignDataFuzz.h"
+#include "stage/fighters/AIFactory.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Engine::Log::BeginCapture();  // bad records warn; keep stderr readable
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     options.seed = 12345;
     Engine::Runtime::Init(options);
     Core::DataManager::Init();
+    Chraracter::AI::AIFactory::RegisterAll();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "gamedata/DataManager.h"
+#include "stage/fighters/AIFactory.h"
 
 using Core::DataManager;
 
@@ -40,6 +41,7 @@ void BM_ReadContentCold(benchmark::State& state) {
     Engine::Runtime::Init(options);
     Engine::Log::SetQuiet(true);
     Core::Actions::ActionFactory::RegisterAll();
+    Chraracter::AI::AIFactory::RegisterAll();
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Resources::ClearCache();

@@ -1,8 +1,9 @@
 #include "actions/ActionHelper.h"
 
-#include "actions/ActionServices.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/TextEffect.h"
 #include "stage/fighters/Chr.h"
 
 namespace Core::Actions {
@@ -26,11 +27,19 @@ bool ActionHelper::Overlaps(const Engine::Rect& a, const Engine::Rect& b) {
 }
 
 void ActionHelper::ShowGetGold() {
-    if (ActionServices::_SetGUIVisible) {
-        ActionServices::_SetGUIVisible("get_gold_txt", true);
-        ActionServices::_SetGUIVisible("get_gold_ico", true);
-    }
-    if (ActionServices::_SetGUIText) ActionServices::_SetGUIText("get_gold_txt", std::to_string(GameVar::GetGold));
+    SetGUIVisible("get_gold_txt", true);
+    SetGUIVisible("get_gold_ico", true);
+    SetGUIText("get_gold_txt", std::to_string(GameVar::GetGold));
+}
+
+void ActionHelper::SetGUIVisible(std::string_view key, bool visible) {
+    if (auto* gui = GameVar::GUICon.get())
+        if (auto obj = gui->Find(key)) obj->SetVisible(visible);
+}
+
+void ActionHelper::SetGUIText(std::string_view key, std::string_view text) {
+    if (auto* gui = GameVar::GUICon.get())
+        if (auto* label = dynamic_cast<X2D::XGUI::GUISpriteText*>(gui->Find(key).get())) label->SetText(text);
 }
 
 std::string ActionHelper::Prefixed(const char* prefix, long long n) {
@@ -41,7 +50,7 @@ std::string ActionHelper::Prefixed(const char* prefix, long long n) {
 }
 
 void ActionHelper::TextEffect(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color) {
-    if (ActionServices::_TextEffect) ActionServices::_TextEffect(text, pos, scale, color);
+    ::TextEffect::Create(text, pos, scale, color);
 }
 
 }  // namespace Core::Actions

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "actions/model/IActionSender.h"
 #include "engine/core/Math.h"
@@ -28,6 +29,10 @@ public:
 
     // Shows the stage's gold on the HUD counter ("get_gold_txt", "get_gold_ico").
     static void ShowGetGold();
+    // A key of the scene's GUI registry shown or hidden, or its text set; a missing key (a scene
+    // without that HUD item) is skipped.
+    static void SetGUIVisible(std::string_view key, bool visible);
+    static void SetGUIText(std::string_view key, std::string_view text);
     // prefix followed by n in decimal ("+" 12 -> "+12").
     static std::string Prefixed(const char* prefix, long long n);
     static void TextEffect(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color);

@@ -1,10 +1,10 @@
 #include "actions/AddChrAction.h"
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
+#include "stage/fighters/AIChr.h"
 
 namespace Core::Actions {
 
@@ -19,8 +19,7 @@ void AddChrAction::Exec(IActionSender* sender) {
     if (!sender) return;
     auto status = DataManager::GetChrStatus(_ChrID, false);
     const Engine::Vector3 pos = sender->GetPosition();
-    if (!ActionServices::_NewAIChr) return;
-    auto chr = ActionServices::_NewAIChr(_ChrID, status, pos, _Group, _Timer > 0 ? _Timer : 0);
+    auto chr = Chraracter::AIChr::New(_ChrID, status, pos, _Group, _Timer > 0 ? _Timer : 0);
     if (chr) GameVar::AddChr(chr);
 }
 

@@ -1,6 +1,6 @@
 #include "actions/BarrierAction.h"
 
-#include "actions/ActionServices.h"
+#include "stage/BarrierObject.h"
 #include "engine/core/SceneObject.h"
 
 namespace Core::Actions {
@@ -8,8 +8,7 @@ namespace Core::Actions {
 void BarrierAction::Exec(IActionSender* sender) {
     if (!sender) return;
     auto* obj = Engine::SceneObject::Create("barrier");
-    if (ActionServices::_InitBarrier)
-        ActionServices::_InitBarrier(obj, sender, _Radius, _Time, _IsAttach, _DeleteEffect, _DeleteSound);
+    obj->AddComponent<BarrierObject>()->Init(sender, _Radius, _Time, _IsAttach, _DeleteEffect, _DeleteSound);
 }
 
 }  // namespace Core::Actions

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "actions/ActionServices.h"
 #include "actions/ChestItemData.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
@@ -12,6 +11,7 @@
 #include "framework/TimeManager.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
+#include "stage/GameItem.h"
 
 namespace Core::Actions {
 
@@ -26,7 +26,7 @@ struct ChestRun {
 void Release(const std::vector<std::string>& keys, ChestRun& run, size_t upTo) {
     for (; run.Index < upTo && run.Index < keys.size(); ++run.Index) {
         auto status = DataManager::GetGameItemStatus(keys[run.Index]);
-        if (ActionServices::_CreateGameItem) ActionServices::_CreateGameItem(run.Pos, status, {0.5f, 2, 1});
+        GameItem::Create(run.Pos, status, {0.5f, 2, 1});
     }
 }
 

@@ -1,9 +1,9 @@
 #include "actions/DropItemAction.h"
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "gamedata/DataManager.h"
+#include "stage/GameItem.h"
 
 namespace Core::Actions {
 
@@ -15,7 +15,8 @@ void DropItemAction::Exec(IActionSender* sender) {
             // A rate r wins (r + 1) times in 100.
             if (item.Rate < Engine::Random::Range(0, 100)) continue;
             auto status = DataManager::GetGameItemStatus(item.Key);
-            if (ActionServices::_CreateGameItem) ActionServices::_CreateGameItem(sender->GetPosition(), status, {1, 1, 1});
+            // A key without a pickup record drops nothing.
+            GameItem::Create(sender->GetPosition(), status, {1, 1, 1});
             break;
         }
     }

@@ -1,10 +1,10 @@
 #include "actions/EffectAction.h"
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
+#include "stage/Effect.h"
 
 namespace Core::Actions {
 
@@ -16,9 +16,7 @@ void EffectAction::Exec(IActionSender* sender) {
     if (!parent) throw GameException("eff " + _Key + ": the sender has no display object");
     auto parts = DataManager::GetEffectStatus(_Key);
     const Engine::Vector2 dir = sender->GetDir();
-    for (const auto& part : *parts) {
-        if (ActionServices::_CreateEffect) ActionServices::_CreateEffect(part, parent.Get(), dir);
-    }
+    for (const auto& part : *parts) X2D::Eff::Effect::Create(part, parent.Get(), dir);
 }
 
 }  // namespace Core::Actions

@@ -1,7 +1,6 @@
 #include "actions/GetThrowItemAction.h"
 
 #include "actions/ActionHelper.h"
-#include "actions/ActionServices.h"
 #include "framework/GameVar.h"
 
 namespace Core::Actions {
@@ -11,8 +10,7 @@ void GetThrowItemAction::Exec(IActionSender* /*sender*/) {
     if (count > GameVar::THROW_ITEM_MAX_COUNT) count = GameVar::THROW_ITEM_MAX_COUNT;
     if (count < -2147483647LL) count = -2147483647LL;
     GameVar::ThrowItemCount = static_cast<int>(count);
-    if (ActionServices::_SetGUIText)
-        ActionServices::_SetGUIText("throw_item_count", ActionHelper::Prefixed("x", GameVar::ThrowItemCount));
+    ActionHelper::SetGUIText("throw_item_count", ActionHelper::Prefixed("x", GameVar::ThrowItemCount));
 }
 
 }  // namespace Core::Actions

@@ -1,8 +1,8 @@
 #include "actions/GravityObjectAction.h"
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
+#include "stage/GravityObject.h"
 
 namespace Core::Actions {
 
@@ -10,7 +10,7 @@ void GravityObjectAction::Exec(IActionSender* sender) {
     if (!sender) return;
     auto root = sender->GetGameObject();
     if (!root) return;
-    if (ActionServices::_InitGravity) ActionServices::_InitGravity(root.Get(), sender, _Radius, _Pow, _Time);
+    root->AddComponent<GravityObject>()->Init(sender, _Radius, _Pow, _Time);
 }
 
 }  // namespace Core::Actions

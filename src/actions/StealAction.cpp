@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "actions/ActionHelper.h"
-#include "actions/ActionServices.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
 #include "framework/sound/SoundController.h"
 #include "gamedata/DataParse.h"
+#include "stage/Follower.h"
 #include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
 
@@ -23,7 +23,7 @@ float Jitter(float size) { return Engine::Random::Range(-size, size); }
 
 void ThrowCoins(Chraracter::Chr& robbed, Chraracter::Chr& thief, int n) {
     // A coin leaves the scene only through its flight.
-    if (!GameVar::Root || !ActionServices::_Follow) return;
+    if (!GameVar::Root) return;
     const float half = (robbed.Status ? robbed.Status->Rect.height : 0) * 0.5f;
     auto model = robbed.GetDisplayObject();
     const Engine::Vector3 p = robbed.GetPosition();
@@ -44,7 +44,7 @@ void ThrowCoins(Chraracter::Chr& robbed, Chraracter::Chr& thief, int n) {
         const float rot = Engine::Random::Range(-5000.0f, 5000.0f);
         const float time = Engine::Random::Range(0.3f, 0.6f);
         const Engine::Vector3 offset(Jitter(0.01f), half + Jitter(0.01f), Jitter(0.01f));
-        ActionServices::_Follow(coin, target.Get(), vecY, 0.04f, rot, time, 1, offset);
+        coin->AddComponent<X2D::Eff::Follower>()->Init(target.Get(), vecY, 0.04f, rot, time, 1, offset);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "framework/GameException.h"
@@ -30,10 +29,10 @@ void ThrowObjectAction::Exec(IActionSender* sender) {
     if (!aimed) {
         const Engine::Vector2 vec = _ThrowVec ? *_ThrowVec : record->Vec;
         if (fromProjectile) {
-            if (ActionServices::_ThrowFromPos) ActionServices::_ThrowFromPos(record, sender->GetPosition(), vec, actor);
+            ThrowObject::LaunchFrom(record, sender->GetPosition(), vec, actor);
         } else {
             if (!actor) throw GameException("throw " + _Key + ": the sender has no fighter to throw from");
-            if (ActionServices::_ThrowFromActor) ActionServices::_ThrowFromActor(record, actor, vec);
+            ThrowObject::Launch(record, actor, vec);
         }
         return;
     }
@@ -49,10 +48,9 @@ void ThrowObjectAction::Exec(IActionSender* sender) {
             // A projectile has no actor of its own to aim from: the new one starts where it is and
             // flies toward the aim point.
             const Engine::Vector3 from = sender->GetPosition();
-            if (ActionServices::_ThrowFromPos)
-                ActionServices::_ThrowFromPos(record, from, Engine::Vector2(aim.x - from.x, aim.y - from.y), actor);
-        } else if (ActionServices::_ThrowAt) {
-            ActionServices::_ThrowAt(record, actor, aim);
+            ThrowObject::LaunchFrom(record, from, Engine::Vector2(aim.x - from.x, aim.y - from.y), actor);
+        } else {
+            ThrowObject::LaunchAt(record, actor, aim);
         }
     }
 }

@@ -1,10 +1,10 @@
 #include "actions/ThrowObjectEmitterAction.h"
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/Random.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
+#include "stage/ThrowObject.h"
 #include "stage/fighters/Chr.h"
 
 namespace Core::Actions {
@@ -34,7 +34,7 @@ void ThrowObjectEmitterAction::Exec(IActionSender* sender) {
         offset.y = Random::Range(_PosMin.y, _PosMax.y);
         offset.z = Random::Range(_PosMin.z, _PosMax.z);
         if (mirror) offset.x = -offset.x;
-        if (ActionServices::_ThrowWithOffset) ActionServices::_ThrowWithOffset(record, actor, vec, offset);
+        ThrowObject::LaunchOffset(record, actor, vec, offset);
     }
 }
 

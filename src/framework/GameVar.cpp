@@ -64,6 +64,7 @@ std::function<void(Chraracter::Chr&)> GameVar::_ApplyGameLevel = [](Chraracter::
     if (chr.Status) DataManager::GameLevel.Set(*chr.Status);
 };
 std::function<void()> GameVar::_OnEnemyKilled;
+decltype(GameVar::_ScriptExec) GameVar::_ScriptExec;
 std::function<std::shared_ptr<X2D::XGUI::GUIController>()> GameVar::_NewGUIController = [] {
     return std::make_shared<X2D::XGUI::GUIController>();
 };

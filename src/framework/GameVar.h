@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -105,6 +106,9 @@ public:
     static std::function<void(Chraracter::Chr&)> _ApplyGameLevel;
     // The script host's entry for "onEnemyKilled" (it queues the call while the script is busy).
     static std::function<void()> _OnEnemyKilled;
+    // A function of the running script (a fighter's defeat event, the "script" command): false
+    // when there is no current script. args: none, or the argument list.
+    static std::function<bool(const std::string& name, const std::vector<std::string>* args)> _ScriptExec;
     // Builds and tears down the scene's GUI registry.
     static std::function<std::shared_ptr<X2D::XGUI::GUIController>()> _NewGUIController;
     static std::function<void(X2D::XGUI::GUIController&)> _DisposeGUIController;

@@ -13,15 +13,7 @@
 #include "framework/GameException.h"
 #include "gamedata/DataParse.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "stage/fighters/AI_Atk.h"
-#include "stage/fighters/AI_AtkHorizontal.h"
-#include "stage/fighters/AI_AtkVertical.h"
-#include "stage/fighters/AI_Esc.h"
-#include "stage/fighters/AI_Follow.h"
-#include "stage/fighters/AI_RunAway.h"
-#include "stage/fighters/AI_Rush.h"
-#include "stage/fighters/AI_Wait.h"
-#include "stage/fighters/Skills.h"
+#include "stage/fighters/AIElement.h"
 
 namespace Core {
 
@@ -68,6 +60,7 @@ std::unordered_map<std::string, std::shared_ptr<const Stage::StageItem::TrapObje
 std::unordered_map<std::string, std::shared_ptr<const EquipItem>> DataManager::_EquipItemDB;
 std::unordered_map<std::string, std::shared_ptr<const Chraracter::MotionStatus>> DataManager::_MotionStatusDB;
 std::unordered_map<std::string, DataManager::ActionBuilder> DataManager::_ActionBuilders;
+std::unordered_map<std::string, DataManager::AIBuilder> DataManager::_AIBuilders;
 
 namespace {
 
@@ -688,36 +681,16 @@ std::shared_ptr<const DataManager::AIList> DataManager::GetAIElement(const std::
 }
 
 std::shared_ptr<Chraracter::AI::AIElement> DataManager::_GetAI(pugi::xml_node element) {
-    namespace AI = Chraracter::AI;
     const std::string name = NodeName(element);
-    std::shared_ptr<AI::AIElement> ai;
-    if (name == "atk") {
-        int type = Chraracter::Skill::Skills::GetType(AttrText(element, "type"));
-        float dist = AttrFloat(element, "dist");
-        std::string dir = AttrText(element, "dir");
-        if (dir == "default") ai = std::make_shared<AI::AI_Atk>(type, dist);
-        else if (dir == "horizontal") ai = std::make_shared<AI::AI_AtkHorizontal>(type, dist);
-        else if (dir == "vertical") ai = std::make_shared<AI::AI_AtkVertical>(type, dist);
-        else throw GameException("Datamanager._GetAI(" + name + ") " + dir + " unknown dir");
-    }
-    else if (name == "follow") ai = std::make_shared<AI::AI_Follow>();
-    else if (name == "esc") ai = std::make_shared<AI::AI_Esc>();
-    else if (name == "wait") ai = std::make_shared<AI::AI_Wait>();
-    else if (name == "runaway") ai = std::make_shared<AI::AI_RunAway>();
-    else if (name == "rush") {
-        auto rush = std::make_shared<AI::AI_Rush>(AttrFloat(element, "speed"));
-        for (pugi::xml_node child : element.children()) {
-            const std::string list = NodeName(child);
-            if (list == "update") ReadActions(child, [&](auto a) { rush->AddUpdateAction(std::move(a)); });
-            else if (list == "complete") ReadActions(child, [&](auto a) { rush->AddCompleteAction(std::move(a)); });
-        }
-        ai = rush;
-    }
-    else throw GameException("Datamanager._GetAI(" + name + ") unknown node.LocalName");
+    auto it = _AIBuilders.find(name);
+    if (it == _AIBuilders.end()) throw GameException("Datamanager._GetAI(" + name + ") unknown node.LocalName");
+    std::shared_ptr<Chraracter::AI::AIElement> ai = it->second(element);
     ai->Rate = AttrFloat(element, "rate");
     ai->Timer = AttrFloat(element, "timer");
     return ai;
 }
+
+void DataManager::RegisterAI(const std::string& name, AIBuilder builder) { _AIBuilders[name] = std::move(builder); }
 
 std::shared_ptr<Chraracter::AI::AIElement> DataManager::GetAI(const std::string& data) {
     FileScope file("AI text");

@@ -23,13 +23,16 @@
 #include "gamedata/records/StageStatus.h"
 #include "gamedata/records/ThrowObjectStatus.h"
 #include "gamedata/records/TrapObjectStatus.h"
-#include "stage/fighters/AIElement.h"
 #include "gamedata/records/ChrStatus.h"
 #include "gamedata/records/EquipItem.h"
 #include "gamedata/records/MotionStatus.h"
 #include "gamedata/records/PlayerData.h"
 #include "gamedata/records/SkillData.h"
 #include "gamedata/records/SkillStatus.h"
+
+namespace Chraracter::AI {
+class AIElement;
+}
 
 namespace Core {
 
@@ -43,6 +46,9 @@ public:
     using AIList = std::vector<std::shared_ptr<Chraracter::AI::AIElement>>;
     // Builds one command from its element; the action module registers one per element name.
     using ActionBuilder = std::function<std::shared_ptr<Actions::IAction>(pugi::xml_node)>;
+    // Builds one enemy behaviour from its element (rate and timer are read here); the fighters
+    // register one per element name.
+    using AIBuilder = std::function<std::shared_ptr<Chraracter::AI::AIElement>(pugi::xml_node)>;
 
     DataManager() = default;
 
@@ -133,6 +139,8 @@ public:
     static std::shared_ptr<Actions::IAction> _GetAction(pugi::xml_node node);
     static void RegisterAction(const std::string& name, ActionBuilder builder);
     static void ClearActions();
+    // ---- the AI factory
+    static void RegisterAI(const std::string& name, AIBuilder builder);
 
     // ---- seams to the stage scene, filled by the stage module
     // The running stage's map position (GameVar.Stage.Status.StageOnMap).
@@ -165,6 +173,7 @@ public:
 private:
     static void _LoadSysData();
     static std::unordered_map<std::string, ActionBuilder> _ActionBuilders;
+    static std::unordered_map<std::string, AIBuilder> _AIBuilders;
 };
 
 }  // namespace Core

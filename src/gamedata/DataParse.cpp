@@ -6,19 +6,14 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "framework/GameException.h"
 
 namespace Core::DataParse {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+using Engine::Text::Trim;  // white space as C's isspace
 
 // Splits off one optional sign; the rest must start with a digit (or '.' for floats).
 bool SplitSign(std::string_view& text, bool& negative, bool allow_point) {
@@ -118,18 +113,6 @@ std::string InnerText(pugi::xml_node node) {
     std::string out;
     AppendText(node, out);
     return out;
-}
-
-std::vector<std::string> Split(std::string_view text, char separator) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = text.find(separator, start);
-        parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) break;
-        start = at + 1;
-    }
-    return parts;
 }
 
 FileScope::FileScope(std::string path) : _Previous(std::move(g_CurrentFile)) { g_CurrentFile = std::move(path); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <pugixml.hpp>
+#include "engine/core/Text.h"
 
 namespace Core::DataParse {
 
@@ -23,7 +24,7 @@ std::string NodeName(pugi::xml_node node);
 bool IsComment(pugi::xml_node node);
 // Text of all descendants, comments left out, untrimmed.
 std::string InnerText(pugi::xml_node node);
-std::vector<std::string> Split(std::string_view text, char separator);
+using Engine::Text::Split;
 
 // The file being read, named in every error raised while it is read.
 class FileScope {

@@ -4,6 +4,7 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Platform.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
@@ -37,12 +38,8 @@ bool Exists(const std::string& path) { return Engine::Resources::Exists(path); }
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(""); }
 
-std::string Trim(std::string_view s) {
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    return std::string(s.substr(b, e - b));
-}
+// Arguments lose their spaces only: a tab is part of the name.
+std::string Trim(std::string_view s) { return std::string(Engine::Text::Trim(s, Engine::Text::SPACES)); }
 
 // The script compiler's comment rules: "//" to the end of its line first, then "/*" to "*/".
 std::string CommentDel(std::string_view code) {

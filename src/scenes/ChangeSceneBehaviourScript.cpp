@@ -14,6 +14,7 @@
 #include "engine/content/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -48,20 +49,7 @@ namespace {
 
 const Engine::Color WHITE{1, 1, 1, 1};
 
-// "\r\n" and then "\r" become "\n".
-std::string UnifyLineEnds(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
+using Engine::Text::UnifyLineEnds;
 
 void AppendLines(const std::string& text, ChangeSceneBehaviourScript::StepList& queue) {
     size_t start = 0;
@@ -103,11 +91,7 @@ void ChangeSceneBehaviourScript::AddPreloadData(const std::string& path, StepLis
         return;
     }
     // Only CR LF pairs are line ends here; a lone CR stays in its line.
-    std::string unified;
-    unified.reserve(text->size());
-    for (size_t i = 0; i < text->size(); ++i)
-        if (!((*text)[i] == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n')) unified.push_back((*text)[i]);
-    AppendLines(unified, queue);
+    AppendLines(Engine::Text::DropCrOfCrLf(*text), queue);
 }
 
 void ChangeSceneBehaviourScript::AddScenePreload(const std::string& path, StepList& queue) {

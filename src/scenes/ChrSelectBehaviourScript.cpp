@@ -6,6 +6,7 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Text.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
@@ -52,17 +53,7 @@ Engine::Vector3 RendererSize(Engine::SceneObject* obj) {
     return renderers.empty() ? Engine::Vector3{} : renderers.front()->WorldBounds().Size();
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        const size_t p = text.find(sep, start);
-        out.push_back(text.substr(start, p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
+using Engine::Text::Split;
 
 // The fighters freed only by an achievement or the remote flag, with their achievement ids.
 struct Lock {

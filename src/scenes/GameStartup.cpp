@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "actions/ActionFactory.h"
-#include "actions/ActionServices.h"
 #include "framework/debug/DDebugDisplay.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
-#include "framework/gui/GUISpriteText.h"
-#include "framework/gui/TextEffect.h"
 #include "gamedata/AchievementManager.h"
 #include "gamedata/DataManager.h"
 #include "engine/core/SceneManager.h"
@@ -35,22 +32,6 @@ namespace Scenes {
 namespace {
 
 using Core::ScriptServices;
-using Core::Actions::ActionServices;
-
-// The commands reach the HUD of whatever scene is running through its GUI registry.
-void InstallGUIEntries() {
-    ActionServices::_TextEffect = [](const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color) {
-        TextEffect::Create(text, pos, scale, color);
-    };
-    ActionServices::_SetGUIVisible = [](const std::string& key, bool visible) {
-        if (auto* gui = Core::GameVar::GUICon.get())
-            if (auto obj = gui->Find(key)) obj->SetVisible(visible);
-    };
-    ActionServices::_SetGUIText = [](const std::string& key, const std::string& text) {
-        if (auto* gui = Core::GameVar::GUICon.get())
-            if (auto* label = dynamic_cast<X2D::XGUI::GUISpriteText*>(gui->Find(key).get())) label->SetText(text);
-    };
-}
 
 struct Entry {
     const char* name;
@@ -62,55 +43,44 @@ struct Entry {
 #owner "::" #member, [] { return static_cast<bool>(owner::member); } \
     }
 
-// Every replaceable entry of the game. The start-up test checks that this list names each one
-// that the sources declare, so a new entry cannot be forgotten here.
+// Every replaceable entry of the game, each with why it cannot be a direct call. The start-up test
+// checks that this list names each one that the sources declare, so a new entry cannot be
+// forgotten here. Tests that stand in their own use Core::ScopedEntry (framework/ScopedEntry.h),
+// which puts the start-up's entry back when the test ends.
 std::vector<Entry> AllEntries() {
     using Core::AchievementManager;
     using Core::DataManager;
     using Core::GameVar;
     return {
-        TESS_ENTRY(ActionServices, _TextEffect),
-        TESS_ENTRY(ActionServices, _SetGUIVisible),
-        TESS_ENTRY(ActionServices, _SetGUIText),
-        TESS_ENTRY(ActionServices, _ScriptExec),
-        TESS_ENTRY(ActionServices, _CreateEffect),
-        TESS_ENTRY(ActionServices, _Follow),
-        TESS_ENTRY(ActionServices, _InitBarrier),
-        TESS_ENTRY(ActionServices, _InitGravity),
-        TESS_ENTRY(ActionServices, _ThrowFromActor),
-        TESS_ENTRY(ActionServices, _ThrowFromPos),
-        TESS_ENTRY(ActionServices, _ThrowAt),
-        TESS_ENTRY(ActionServices, _ThrowWithOffset),
-        TESS_ENTRY(ActionServices, _CreateGameItem),
-        TESS_ENTRY(ActionServices, _NewAIChr),
+        // ---- true inversions: a lower rank reaching a higher one
+        // The script host reaching the shop and the stage scene that runs it.
         TESS_ENTRY(ScriptServices, _CreateShop),
         TESS_ENTRY(ScriptServices, _ShowShop),
         TESS_ENTRY(ScriptServices, _TakeFromStageKey),
         TESS_ENTRY(ScriptServices, _SaveGame),
         TESS_ENTRY(ScriptServices, _SetStatusVisible),
+        // The script host reaching the world map.
         TESS_ENTRY(ScriptServices, _MoveMap),
         TESS_ENTRY(ScriptServices, _CheckNotification),
         TESS_ENTRY(ScriptServices, _ShowMapStatus),
+        // The script host reaching the tutorials and the ending.
         TESS_ENTRY(ScriptServices, _StartEnding),
         TESS_ENTRY(ScriptServices, _ShowNextStage),
-        TESS_ENTRY(ScriptServices, _GetCurrentEventPos),
-        TESS_ENTRY(ScriptServices, _StageHide),
-        TESS_ENTRY(ScriptServices, _RemoveCurrentEvent),
-        TESS_ENTRY(ScriptServices, _ChrBorn),
-        TESS_ENTRY(ScriptServices, _BossHPBar),
-        TESS_ENTRY(ScriptServices, _AddTrap),
-        TESS_ENTRY(ScriptServices, _EndTrap),
-        TESS_ENTRY(ScriptServices, _SetTrapZRad),
-        TESS_ENTRY(ScriptServices, _TrapAnimation),
+        // The design data reaching the running stage and its results screen.
         TESS_ENTRY(DataManager, _RunningStageOnMap),
         TESS_ENTRY(DataManager, _ShowClearStage),
         TESS_ENTRY(AchievementManager, _StageVar),
-        TESS_ENTRY(LoaderSeams, BuildMapPosLinkData),
+        // The scene state reaching the design data, the fighters and the script host.
         TESS_ENTRY(GameVar, _IsCarryOver),
         TESS_ENTRY(GameVar, _ProgressThrowItemCount),
         TESS_ENTRY(GameVar, _IsCountedEnemy),
         TESS_ENTRY(GameVar, _ApplyGameLevel),
         TESS_ENTRY(GameVar, _OnEnemyKilled),
+        // A fighter's defeat event and the "script" command run a function of the running script.
+        TESS_ENTRY(GameVar, _ScriptExec),
+
+        // ---- seams within one rank, with the real code as their default
+        TESS_ENTRY(LoaderSeams, BuildMapPosLinkData),
         TESS_ENTRY(GameVar, _NewGUIController),
         TESS_ENTRY(GameVar, _DisposeGUIController),
         TESS_ENTRY(Animations::AnimLib, _RefreshSkillButton),
@@ -122,7 +92,6 @@ std::vector<Entry> AllEntries() {
         TESS_ENTRY(GameBehaviourScript, _EnterStage),
         TESS_ENTRY(GameBehaviourScript, _StageVars),
         TESS_ENTRY(GameBehaviourScript, _SaveGame),
-        TESS_ENTRY(Chraracter::Chr, _ShowText),
         TESS_ENTRY(Chraracter::Player, _StageOnMap),
         TESS_ENTRY(Chraracter::Player, _SaveGame),
         // Debug lines are drawn only by the development tools; the game leaves this one empty.
@@ -145,7 +114,6 @@ void GameStartup::Install() {
     GameBehaviourScript::InstallServices();
     ShopBehaviour::InstallServices();
     Tutorials::TutorialServices::Install();
-    InstallGUIEntries();
 }
 
 void GameStartup::Start() {
@@ -157,8 +125,8 @@ void GameStartup::Start() {
 
 void GameStartup::Reset() {
     ContentErrorScreen::_Uninstall();
-    ActionServices::_Reset();
     ScriptServices::_Reset();
+    Core::GameVar::_ScriptExec = nullptr;
     Core::ScriptBehaviours::_Clear();
     Core::DataManager::_RunningStageOnMap = nullptr;
     Core::DataManager::_ShowClearStage = nullptr;

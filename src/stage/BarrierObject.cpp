@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "actions/model/IActionSender.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -25,19 +24,6 @@ int GroupOf(Core::Actions::IActionSender* sender) {
 }
 
 }  // namespace
-
-void BarrierObject::InstallServices() {
-    using Core::Actions::ActionServices;
-    ActionServices::_InitBarrier = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
-                                      float time, bool is_attach, const std::string& del_eff,
-                                      const std::string& del_sound) {
-        obj->AddComponent<BarrierObject>()->Init(sender, radius, time, is_attach, del_eff, del_sound);
-    };
-    ActionServices::_InitGravity = [](Engine::SceneObject* obj, Core::Actions::IActionSender* sender, float radius,
-                                      float pow, float time) {
-        obj->AddComponent<GravityObject>()->Init(sender, radius, pow, time);
-    };
-}
 
 void BarrierObject::Init(Core::Actions::IActionSender* sender, float radius, float time, bool is_attach,
                          std::string del_eff, std::string del_sound) {

@@ -13,9 +13,6 @@ class IActionSender;
 // deletes the projectiles of other groups that enter it. Works on while the game is paused.
 class BarrierObject : public Engine::Component {
 public:
-    // The "barrier" and "gravity" commands' way in (ActionServices). Installs only what is empty.
-    static void InstallServices();
-
     void Init(Core::Actions::IActionSender* sender, float radius, float time, bool is_attach, std::string del_eff,
               std::string del_sound);
     void Update() override;

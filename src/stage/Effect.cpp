@@ -1,6 +1,5 @@
 #include "stage/Effect.h"
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -20,13 +19,6 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 void Effect::RegisterClasses() {
-    // The commands' way to effects and followers.
-    Core::Actions::ActionServices::_CreateEffect = [](const EffectStatus& part, SceneObject* parent,
-                                                      Engine::Vector2 dir) { Create(part, parent, dir); };
-    Core::Actions::ActionServices::_Follow = [](SceneObject* obj, SceneObject* target, float vecY, float gravity,
-                                                float rot, float time, float fadeTime, Vector3 offset) {
-        obj->AddComponent<Follower>()->Init(target, vecY, gravity, rot, time, fadeTime, offset);
-    };
     static bool done = false;
     if (done) return;
     done = true;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Random.h"
@@ -17,14 +16,6 @@
 
 using Engine::SceneObject;
 using Engine::Vector3;
-
-void GameItem::RegisterServices() {
-    Core::Actions::ActionServices::_CreateGameItem = [](Vector3 pos, const std::shared_ptr<const Status>& status,
-                                                        Vector3 vec) {
-        // A key without a pickup record drops nothing.
-        if (status) Create(pos, status, vec);
-    };
-}
 
 GameItem* GameItem::Create(Vector3 pos, std::shared_ptr<const Status> status, Vector3 vec) {
     if (!status) return nullptr;

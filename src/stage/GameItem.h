@@ -28,8 +28,6 @@ public:
 
     // A new pickup at pos (x, height, depth) thrown with vec, or null without a record.
     static GameItem* Create(Engine::Vector3 pos, std::shared_ptr<const Status> status, Engine::Vector3 vec);
-    // Installs the commands' and the fighters' way to pickups (kept when one is installed already).
-    static void RegisterServices();
 
     void Update() override;
     void OnDestroy() override;

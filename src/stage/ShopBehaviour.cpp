@@ -21,6 +21,7 @@
 #include "framework/XLayer.h"
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUIInputController.h"
+#include "framework/gui/GUILayout.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
@@ -68,18 +69,8 @@ X2D::XGUI::GUIController& Gui() { return *GameVar::GUICon; }
 
 Engine::Vector3 ScreenToGUI(float x, float y) { return X2D::XGUI::GUIController::ScreenToGUI({x, y, 0}); }
 // The GUI point of a screen point given as shares of the screen.
-Engine::Vector2 At(float x_rate, float y_rate) {
-    const Engine::Vector3 p = ScreenToGUI(x_rate * static_cast<float>(Engine::Screen::Width()),
-                                          y_rate * static_cast<float>(Engine::Screen::Height()));
-    return {p.x, p.y};
-}
-
-Engine::Vector3 Size(Engine::SceneObject* obj) {
-    if (!obj) return {};
-    std::vector<Engine::MeshRenderer*> renderers;
-    obj->GetComponentsInChildren(renderers);
-    return renderers.empty() ? Engine::Vector3{} : renderers.front()->WorldBounds().Size();
-}
+Engine::Vector2 At(float x_rate, float y_rate) { return X2D::XGUI::GUILayout::At(x_rate, y_rate); }
+Engine::Vector3 Size(Engine::SceneObject* obj) { return X2D::XGUI::GUILayout::Size(obj); }
 
 void SetText(const char* key, const std::string& text) {
     if (auto* t = Gui().Get<GUISpriteText>(key)) t->SetText(text);
@@ -183,6 +174,15 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     _Input = std::make_unique<Core::GUIInputController>();
     _Input->HitGUI += [this](const std::string& key) { _Input_HitGUI(key); };
 
+    _BuildGUI();
+    _ShowFirstContents();
+    _ShowPlayerModel();
+    _GUIParent->transform().SetLocalPosition({-1, 0, 0});
+    Gui().Refresh();
+}
+
+// The shop's screen: the model's two buttons in the corners, then the rows of the table.
+void ShopBehaviour::_BuildGUI() {
     const float w = static_cast<float>(Engine::Screen::Width());
     const float h = static_cast<float>(Engine::Screen::Height());
     auto* ui = Engine::ModelTemplate::Instantiate("gui/shop_ui");
@@ -212,69 +212,67 @@ void ShopBehaviour::Init(const std::string& shopKey) {
     auto& gui = Gui();
     auto* parent = Engine::SceneObject::Create("shop_gui");
     _GUIParent = parent;
-    std::vector<Engine::SceneObject*> objs;
-    auto sprite = [&](const std::string& key, const char* model, Engine::Vector2 pos, int depth, bool hit) {
-        auto* s = gui.AddSprite(key, model, pos, depth, hit);
-        _Keys.push_back(key);
-        objs.push_back(s->GameObject.Get());
-        return s;
+    using X2D::XGUI::GUILayout;
+    using X2D::XGUI::GUILayoutItem;
+    using P = X2D::XGUI::GUIPos;
+    // Every row goes under "shop_gui"; the two model parts after the rest.
+    const char* G = "shop_gui";
+    const Engine::Vector3 buyPos = buyBt->transform().Position();
+    std::vector<GUILayoutItem> rows = {
+        GUILayout::Sprite(G, "shop_type_blade_bt", "type_blade_bt", P::Share(1, 0.72f), 21, true),
+        GUILayout::Sprite(G, "shop_type_bullet_bt", "type_bullet_bt", P::Share(1, 0.55f), 21, true),
+        GUILayout::Sprite(G, "shop_back", "status_back", P::Point({0, 0}), 20, true),
+        GUILayout::Part(G, "shop_back_bt", backBt, 21, true),
+        GUILayout::Slot(G, "your_lv", 6, -1, P::Share(0.02f, 0.82f), 21, 1, WHITE, "font1"),
+        GUILayout::Slot(G, "have_gold", 8, -1, P::Share(0.5f, 0.9f), 21, 1, WHITE, "font1"),
+        GUILayout::Sprite(G, "hgold_ico", "gold", P::Share(0.47f, 0.87f), 21, false),
+        GUILayout::Slot(G, "have_revival", 4, -1, P::Share(0.33f, 0.9f), 21, 1, WHITE, "font1"),
+        GUILayout::Sprite(G, "hrevival_ico", "revival", P::Share(0.3f, 0.87f), 21, false),
+        GUILayout::Sprite(G, "throw_ico", "skill_icon", P::Share(0.85f, 0.9f), 21, false),
+        GUILayout::Slot(G, "throw_num_txt", 3, -1, P::Share(0.88f, 0.9f), 22, 1, WHITE, "font1"),
+        GUILayout::Part(G, "buy_bt", buyBt, 21, true),
+        GUILayout::Slot(G, "buy_bt_label", 7, 0, P::Point({buyPos.x, buyPos.y}), 22, 0.8f, WHITE, "font1"),
+        GUILayout::Slot(G, "selected_name", 15, -1, P::Share(0.01f, 0.47f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(G, "need_gold", 7, -1, P::Share(0.1f, 0.33f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Sprite(G, "ngold_ico", "coin", P::Share(0.045f, 0.33f), 21, false),
+        GUILayout::Sprite(G, "lv_lock", "lv_lock", P::Share(0.085f, 0.41f), 40, false),
+        GUILayout::Slot(G, "need_lv", 7, -1, P::Share(0.05f, 0.41f), 41, 0.6f, LV_NG, "font1"),
+        GUILayout::Slot(G, STATUS_TEXTS[0], 8, -1, P::Share(0.1f, 0.24f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(G, STATUS_TEXTS[1], 8, -1, P::Share(0.1f, 0.16f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(G, STATUS_TEXTS[2], 8, -1, P::Share(0.1f, 0.08f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Sprite(G, STATUS_ICONS[0], "hp_ico", P::Share(0.05f, 0.24f), 21, false),
+        GUILayout::Sprite(G, STATUS_ICONS[1], "mp_ico", P::Share(0.05f, 0.16f), 21, false),
+        GUILayout::Sprite(G, STATUS_ICONS[2], "atk_ico", P::Share(0.05f, 0.08f), 21, false),
+        GUILayout::Sprite(G, "throw_num_ico", "skill_icon", P::Share(0.05f, 0.22f), 21, false),
     };
-    auto text = [&](const std::string& key, int limit, int align, Engine::Vector2 pos, int depth, float scale,
-                    Engine::Color color) {
-        auto* t = gui.AddText(key, limit, align, pos, depth, scale, color, false, "font1");
-        _Keys.push_back(key);
-        objs.push_back(t->gameObject());
-        return t;
-    };
-
-    auto* blade = sprite("shop_type_blade_bt", "type_blade_bt", At(1, 0.72f), 21, true);
-    auto* bullet = sprite("shop_type_bullet_bt", "type_bullet_bt", At(1, 0.55f), 21, true);
-    for (auto* bt : {blade, bullet}) {
-        auto* obj = bt->GameObject.Get();
-        const Engine::Vector3 p = obj->transform().Position();
-        // half its width in from the right edge, at the z of depth 21
-        obj->transform().SetPosition({p.x + Size(obj).x / 2, p.y, Core::XDepth::GetGuiZPos(21)});
-    }
-    auto* back = sprite("shop_back", "status_back", {0, 0}, 20, true);
-    Lib::GameObjectUtils::FitScreenGUIGrid(back);
-    gui.AddSprite("shop_back_bt", backBt, 21, true);
-    _Keys.push_back("shop_back_bt");
-    text("your_lv", 6, -1, At(0.02f, 0.82f), 21, 1, WHITE);
-    text("have_gold", 8, -1, At(0.5f, 0.9f), 21, 1, WHITE);
-    sprite("hgold_ico", "gold", At(0.47f, 0.87f), 21, false);
-    text("have_revival", 4, -1, At(0.33f, 0.9f), 21, 1, WHITE);
-    sprite("hrevival_ico", "revival", At(0.3f, 0.87f), 21, false);
-    auto* throwIco = sprite("throw_ico", "skill_icon", At(0.85f, 0.9f), 21, false);
-    text("throw_num_txt", 3, -1, At(0.88f, 0.9f), 22, 1, WHITE);
-    gui.AddSprite("buy_bt", buyBt, 21, true);
-    _Keys.push_back("buy_bt");
-    {
-        const Engine::Vector3 p = buyBt->transform().Position();
-        text("buy_bt_label", 7, 0, {p.x, p.y}, 22, 0.8f, WHITE);
-    }
-    text("selected_name", 15, -1, At(0.01f, 0.47f), 21, 0.75f, WHITE);
-    text("need_gold", 7, -1, At(0.1f, 0.33f), 21, 0.75f, WHITE);
-    sprite("ngold_ico", "coin", At(0.045f, 0.33f), 21, false);
-    sprite("lv_lock", "lv_lock", At(0.085f, 0.41f), 40, false);
-    text("need_lv", 7, -1, At(0.05f, 0.41f), 41, 0.6f, LV_NG);
-    text(STATUS_TEXTS[0], 8, -1, At(0.1f, 0.24f), 21, 0.75f, WHITE);
-    text(STATUS_TEXTS[1], 8, -1, At(0.1f, 0.16f), 21, 0.75f, WHITE);
-    text(STATUS_TEXTS[2], 8, -1, At(0.1f, 0.08f), 21, 0.75f, WHITE);
-    sprite(STATUS_ICONS[0], "hp_ico", At(0.05f, 0.24f), 21, false);
-    sprite(STATUS_ICONS[1], "mp_ico", At(0.05f, 0.16f), 21, false);
-    sprite(STATUS_ICONS[2], "atk_ico", At(0.05f, 0.08f), 21, false);
-    auto* throwNumIco = sprite("throw_num_ico", "skill_icon", At(0.05f, 0.22f), 21, false);
+    // The list view places its markers and the selection back.
     for (int n = 1; n <= Core::EquipListView::MARKER_COUNT; ++n)
-        sprite("equip_equip_ico" + std::to_string(n), "equip_ico", {0, 0}, -1, false);
-    sprite("equip_select_back", "select_back", {0, 0}, -1, false);
-    sprite("shop_next_bt", "wood_arrow_r", At(0.92f, 0.3f), 21, true);
-    sprite("shop_prew_bt", "wood_arrow_l", At(0.26f, 0.3f), 21, true);
+        rows.push_back(
+            GUILayout::Sprite(G, "equip_equip_ico" + std::to_string(n), "equip_ico", P::Point({0, 0}), -1, false));
+    rows.insert(rows.end(), {
+        GUILayout::Sprite(G, "equip_select_back", "select_back", P::Point({0, 0}), -1, false),
+        GUILayout::Sprite(G, "shop_next_bt", "wood_arrow_r", P::Share(0.92f, 0.3f), 21, true),
+        GUILayout::Sprite(G, "shop_prew_bt", "wood_arrow_l", P::Share(0.26f, 0.3f), 21, true),
+    });
+    std::vector<Engine::SceneObject*> objs;
+    GUILayout::Build(gui, rows, [&](const GUILayoutItem& row, X2D::XGUI::XGUIObj& made, Engine::SceneObject* obj) {
+        _Keys.push_back(row.Key);
+        if (row.What != GUILayoutItem::Kind::Part) objs.push_back(obj);
+        if (row.Key == "shop_back") Lib::GameObjectUtils::FitScreenGUIGrid(&dynamic_cast<GUISprite&>(made));
+    });
+    for (const char* key : {"shop_type_blade_bt", "shop_type_bullet_bt"})
+        GUILayout::ShiftRightByHalfWidth(gui.Get<GUISprite>(key)->GameObject.Get(), Core::XDepth::GetGuiZPos(21));
     for (auto* obj : objs)
         if (obj) obj->transform().SetParent(&parent->transform());
     backBt->transform().SetParent(&parent->transform());
     buyBt->transform().SetParent(&parent->transform());
     Engine::SceneObject::Destroy(ui);
 
+}
+
+void ShopBehaviour::_ShowFirstContents() {
+    auto* throwIco = Gui().Get<GUISprite>("throw_ico");
+    auto* throwNumIco = Gui().Get<GUISprite>("throw_num_ico");
     Visible("lv_lock", false);
     Visible("ngold_ico", false);
     for (auto* ico : {throwIco, throwNumIco}) {
@@ -294,10 +292,14 @@ void ShopBehaviour::Init(const std::string& shopKey) {
 
     _SetShopItem(0);
 
+}
+
+// The player's fighter stands in the shop to try things on.
+void ShopBehaviour::_ShowPlayerModel() {
     if (const auto& status = DataManager::PlayerStatus; status && status->ModelPath) {
         if (auto* model = Engine::ModelTemplate::Instantiate("model/chr/" + *status->ModelPath)) {
             _PlayerModel = model;
-            model->transform().SetParent(&parent->transform());
+            model->transform().SetParent(&_GUIParent->transform());
             const Engine::Vector2 at = At(0.1f, 0.5f);
             model->transform().SetPosition({at.x, at.y, Core::XDepth::GetGuiZPos(21)});
             model->transform().SetLocalScale({status->Scale, status->Scale, status->Scale});
@@ -312,8 +314,6 @@ void ShopBehaviour::Init(const std::string& shopKey) {
         }
     }
 
-    parent->transform().SetLocalPosition({-1, 0, 0});
-    gui.Refresh();
 }
 
 void ShopBehaviour::Show() {

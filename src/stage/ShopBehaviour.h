@@ -63,6 +63,9 @@ public:
     void _Input_HitGUI(const std::string& key);
 
 private:
+    void _BuildGUI();
+    void _ShowFirstContents();
+    void _ShowPlayerModel();
     void _SetShopItem(int page);
     void _SetShopType(const std::string& type);
     void _SetGUIParent(const std::vector<std::shared_ptr<X2D::XGUI::XGUIObj>>& list);

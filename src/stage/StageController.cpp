@@ -17,7 +17,6 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "script/host/ScriptEvent.h"
-#include "script/host/ScriptServices.h"
 #include "script/Scripter.h"
 #include "stage/Parallax.h"
 #include "stage/TrapObject.h"
@@ -292,18 +291,6 @@ void StageController::Dispose() {
     }
     _Root.Reset();
     _Model.Reset();
-}
-
-void StageController::InstallServices() {
-    ScriptServices::_GetCurrentEventPos = [] {
-        return GameVar::Stage ? GameVar::Stage->GetCurrentEventPos() : Engine::Vector2{0, 0};
-    };
-    ScriptServices::_StageHide = [] {
-        if (GameVar::Stage) GameVar::Stage->Hide();
-    };
-    ScriptServices::_RemoveCurrentEvent = [] {
-        if (GameVar::Stage) GameVar::Stage->RemoveCurrentEvent();
-    };
 }
 
 }  // namespace Core::Stage

@@ -52,8 +52,6 @@ public:
     int CurrentEventId() const { return _CurrentEventId; }
     Engine::SceneObject* Model() const { return _Model.Get(); }
 
-    // Installs GameVar::Stage's entries for the script host (hide, current area).
-    static void InstallServices();
 
     static constexpr const char* MODEL_PATH = "model/stage/";
     static constexpr const char* PARTS_PATH = "model/stage/parts/";

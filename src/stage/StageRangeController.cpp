@@ -1,30 +1,13 @@
 #include "stage/StageRangeController.h"
 
 #include "engine/content/Resources.h"
+#include "engine/core/Text.h"
 #include "framework/GameException.h"
 #include "framework/PathString.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 
 namespace Core {
-
-namespace {
-
-std::string Normalise(std::string text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            out.push_back('\n');
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 void StageRangeController::_Init(const std::string& key) {
     if (_CurrentKey && *_CurrentKey == key) return;
@@ -34,7 +17,7 @@ void StageRangeController::_Init(const std::string& key) {
 
     std::vector<StageRange> list;
     std::optional<size_t> loopMark;
-    std::string all = Normalise(std::move(*text));
+    std::string all = Engine::Text::UnifyLineEnds(*text);
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find('\n', start);

@@ -2,9 +2,8 @@
 
 namespace Core::Stage {
 
-// Fills the entries through which actions and scripts reach the stage's objects (effects,
-// projectiles, barriers and fields, enemies, traps, pickups). Each installer keeps an entry that
-// is already set, so tests may stand in their own.
+// Registers the stage's component classes that models name (effects, followers) and the enemies'
+// AI builders with the data manager.
 void InstallStageServices();
 
 }  // namespace Core::Stage

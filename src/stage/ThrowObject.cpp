@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -146,18 +145,6 @@ ThrowObject* ThrowObject::LaunchOffset(const StatusPtr& status, const ChrPtr& ch
     auto* t = Engine::SceneObject::Create("throw_object")->AddComponent<ThrowObject>();
     t->Init(status, chr, throw_vec, pos);
     return t;
-}
-
-void ThrowObject::InstallServices() {
-    using Core::Actions::ActionServices;
-    ActionServices::_ThrowFromActor = [](const StatusPtr& s, const ChrPtr& c, Vector2 v) { Launch(s, c, v); };
-    ActionServices::_ThrowAt = [](const StatusPtr& s, const ChrPtr& c, Vector3 p) { LaunchAt(s, c, p); };
-    ActionServices::_ThrowFromPos = [](const StatusPtr& s, Vector3 p, Vector2 v, const ChrPtr& c) {
-        LaunchFrom(s, p, v, c);
-    };
-    ActionServices::_ThrowWithOffset = [](const StatusPtr& s, const ChrPtr& c, Vector2 v, Vector3 p) {
-        LaunchOffset(s, c, v, p);
-    };
 }
 
 // ---- the frame

@@ -99,8 +99,7 @@ public:
     // From the thrower's launch point plus an offset.
     void Init(StatusPtr status, ChrPtr chr, Engine::Vector2 throw_vec, Engine::Vector3 pos);
 
-    // The launchers' way in (ActionServices): each form on a fresh object. Installs only what is empty.
-    static void InstallServices();
+    // Each launch form on a fresh object (the commands and the script's "throw").
     static ThrowObject* Launch(const StatusPtr& status, const ChrPtr& chr, Engine::Vector2 throw_vec);
     static ThrowObject* LaunchAt(const StatusPtr& status, const ChrPtr& chr, Engine::Vector3 target_pos);
     static ThrowObject* LaunchFrom(const StatusPtr& status, Engine::Vector3 pos, Engine::Vector2 throw_vec,

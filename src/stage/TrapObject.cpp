@@ -8,8 +8,6 @@
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
-#include "script/host/ScriptServices.h"
-#include "stage/GameItem.h"
 
 using Engine::SceneObject;
 using Engine::Vector3;
@@ -28,32 +26,8 @@ TrapObject* TrapObject::Create(std::shared_ptr<const Status> status, Vector3 pos
 
 TrapObject* TrapObject::Of(SceneObject& obj) { return obj.GetComponent<TrapObject>(); }
 
-void TrapObject::RegisterServices() {
-    GameItem::RegisterServices();
-    using Core::ScriptServices;
-    ScriptServices::_AddTrap = [](const std::string& name, std::shared_ptr<const Status> status, Vector3 pos) {
-        Create(std::move(status), pos)->Object().SetName(name);
-    };
-    ScriptServices::_EndTrap = [](SceneObject& obj) {
-        auto* trap = Of(obj);
-        if (trap) trap->End();
-        return trap != nullptr;
-    };
-    ScriptServices::_SetTrapZRad = [](SceneObject& obj, bool flag) {
-        auto* trap = Of(obj);
-        if (trap) trap->IsZRad = flag;
-        return trap != nullptr;
-    };
-    ScriptServices::_TrapAnimation = [](SceneObject& obj, const std::string& clip, bool now) {
-        auto* trap = Of(obj);
-        if (trap) trap->StartAnimation(clip, 1, now);
-        return trap != nullptr;
-    };
-}
-
 void TrapObject::Init(std::shared_ptr<const Status> status, Vector3 pos) {
     if (!status) throw Core::GameException("TrapObject.Init: no trap record");
-    // Chests and drops of trap actions need the pickup entry.
     Object().SetName("trap_object");
     _Status = std::move(status);
     _Pos = pos;

@@ -26,10 +26,6 @@ public:
     static TrapObject* Create(std::shared_ptr<const Status> status, Engine::Vector3 pos);
     // The trap on that object, or null.
     static TrapObject* Of(Engine::SceneObject& obj);
-    // Installs the script host's ways to traps ("addTrap", "endTrap", "trap_zrad_flag", "anim" of a
-    // trap) and the pickup entry; entries installed already are kept.
-    static void RegisterServices();
-
     void Init(std::shared_ptr<const Status> status, Engine::Vector3 pos);
     // Runs the end actions once and stops the trap for good.
     void End();

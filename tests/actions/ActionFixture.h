@@ -1,26 +1,34 @@
 #pragma once
+#include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "actions/ActionFactory.h"
-#include "actions/ActionServices.h"
 #include "actions/model/IAction.h"
 #include "actions/model/IActionSender.h"
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "framework/GameVar.h"
+#include "framework/CameraManager.h"
 #include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
+#include "framework/XDepth.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/TextEffect.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/ComboEffect.h"
+#include "stage/GameItem.h"
 #include "stage/ThrowObject.h"
 #include "stage/fighters/AIChr.h"
 #include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
+#include "support/FloatingTexts.h"
 #include "support/TestFixture.h"
 
 // The pieces joined; numbers as std::to_string writes them. (Appending keeps g++ 12 release
@@ -138,7 +146,8 @@ using FakePlayer = Recording<Chraracter::Player>;
 constexpr int ENEMY = Chraracter::ChrStatus::GROUP_ENEMY;
 constexpr int PLAYER = Chraracter::ChrStatus::GROUP_PLAYER;
 
-// The real vocabulary over an empty scene with timer and camera; the outside services record.
+// The real vocabulary over an empty scene with timer, camera and the stage's HUD counters; what
+// the commands make is read back from the scene.
 class ActionTest : public TessTest {
 protected:
     void SetUp() override {
@@ -147,25 +156,19 @@ protected:
         Core::DataManager::ClearActions();
         Core::DataManager::Init();
         Core::GameVar::_ResetStatics();
-        // The commands are tested alone: their entries record what they asked for (texts, HUD
-        // counters) or stay empty; the play tests run the real ones.
-        Core::Actions::ActionServices::_Reset();
         Sound::SoundController::Reset();
         Sound::SoundController::Init();
         scene = Engine::SceneObject::Create("scene")->AddComponent<SceneComponent>();
         Core::GameVar::Init(10, scene);
-        using Core::Actions::ActionServices;
-        ActionServices::_TextEffect = [this](const std::string& text, Engine::Vector3 pos, float scale,
-                                             Engine::Color color) { texts.push_back({text, pos, scale, color}); };
-        ActionServices::_SetGUIText = [this](const std::string& key, const std::string& text) {
-            guiTexts.push_back(key + "=" + text);
-        };
-        ActionServices::_SetGUIVisible = [this](const std::string& key, bool visible) {
-            guiVisible.push_back(key + (visible ? " on" : " off"));
-        };
+        // The counters the commands write, as the stage's HUD has them (gold hidden until earned).
+        auto& gui = *Core::GameVar::GUICon;
+        gui.AddText("throw_item_count", 3, -1, {0, 0}, 2, 1, Engine::Color::White(), false, "font1");
+        gui.AddText("get_gold_txt", 6, -1, {0, 0}, 2, 1, Engine::Color::White(), false, "font1");
+        gui.AddSprite("get_gold_ico", "coin", {0, 0}, 2, false);
+        gui.Find("get_gold_txt")->SetVisible(false);
+        gui.Find("get_gold_ico")->SetVisible(false);
     }
     void TearDown() override {
-        Core::Actions::ActionServices::_Reset();
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
         Sound::SoundController::Reset();
@@ -176,13 +179,6 @@ protected:
     }
 
     class SceneComponent : public Engine::Component {};
-
-    struct Text {
-        std::string text;
-        Engine::Vector3 pos;
-        float scale;
-        Engine::Color color;
-    };
 
     // One command from its element text.
     static std::shared_ptr<Core::Actions::IAction> Build(const std::string& xml) {
@@ -212,11 +208,13 @@ protected:
         Core::GameVar::Chrs.push_back(chr);
         return chr;
     }
-    // One frame of the scene: the engine advances time, then the scene runs its timer.
+    // One frame of the scene: the engine advances time, then the scene runs its timer. Pickups are
+    // noted as they are made, before they fly.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             Frames(1);
             Core::GameVar::Timer->Update();
+            Drops();
         }
     }
     void StepSeconds(float seconds) { Step(static_cast<int>(seconds * 64 + 0.5f)); }
@@ -228,8 +226,49 @@ protected:
         return n;
     }
 
+    // The floating texts on the stage, oldest first.
+    static std::vector<FloatingText> Texts() { return FloatingTexts(); }
+    static void ExpectNear(Engine::Vector3 got, Engine::Vector3 want) {
+        EXPECT_NEAR(got.x, want.x, 1e-5f);
+        EXPECT_NEAR(got.y, want.y, 1e-5f);
+        EXPECT_NEAR(got.z, want.z, 1e-5f);
+    }
+    // A HUD counter's text and whether it shows.
+    static std::string HudText(const std::string& key) {
+        return Shown(*Core::GameVar::GUICon->Get<X2D::XGUI::GUISpriteText>(key)->GetSpriteText());
+    }
+    static bool HudVisible(const std::string& key) { return Core::GameVar::GUICon->Get(key)->IsVisible; }
+
+    struct Drop {
+        std::string key;
+        Engine::Vector3 pos, vec;
+    };
+    // Every pickup made so far, as it was made: its record's key, where it starts and the throw
+    // it got (the given vector scaled by the pickup's own random factors).
+    std::vector<Drop>& Drops() {
+        for (auto* obj : Engine::World::Objects()) {
+            auto* item = obj->GetComponent<GameItem>();
+            if (!item || !_SeenDrops.insert(item).second) continue;
+            _Drops.push_back({DropKey(item->GetStatus()), item->Pos(), item->Vec()});
+        }
+        return _Drops;
+    }
+    // The key of a pickup record read so far ("?" for none).
+    static std::string DropKey(const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s) {
+        for (const auto& [key, record] : Core::DataManager::_GameItemDB)
+            if (record == s) return key;
+        return "?";
+    }
+    // A pickup thrown with vec: each part within the pickup's random factors, either way in x and z.
+    static bool ThrownWith(Engine::Vector3 got, Engine::Vector3 vec) {
+        const auto within = [](float v, float lo, float hi) { return v >= lo - 1e-6f && v <= hi + 1e-6f; };
+        return within(std::fabs(got.x), 0.5f * vec.x, 2.0f * vec.x) && within(got.y, 2.8f * vec.y, 3.2f * vec.y) &&
+               within(std::fabs(got.z), 0.2f * vec.z, 0.5f * vec.z);
+    }
+
     SceneComponent* scene = nullptr;
-    std::vector<Text> texts;
-    std::vector<std::string> guiTexts;
-    std::vector<std::string> guiVisible;
+
+private:
+    std::vector<Drop> _Drops;
+    std::unordered_set<const GameItem*> _SeenDrops;
 };

@@ -6,6 +6,8 @@
 #include "framework/CameraManager.h"
 #include "framework/timeractions/CameraFocusTimerAction.h"
 #include "framework/GameException.h"
+#include "framework/ScopedEntry.h"
+#include "stage/Effect.h"
 #include "script/ScriptTestHost.h"
 
 using namespace Core::Actions;
@@ -144,21 +146,22 @@ TEST_F(ControlActionsTest, SoundDefaultsAndLoopCount) {
 TEST_F(ControlActionsTest, ScriptCallPassesItsArgumentAndNeedsAScript) {
     std::vector<std::string> calls;
     bool busy = false;
-    ActionServices::_ScriptExec = [&](const std::string& name, const std::vector<std::string>* args) {
-        if (busy) return true;  // a function in progress: the interpreter drops the call
-        std::string call = name + "(";
-        if (args)
-            for (const auto& a : *args) call += "'" + a + "'";
-        calls.push_back(call + ")");
-        return true;
-    };
-    Run(R"(<script_call key="boss" arg="3"/>)", nullptr);
-    Run(R"(<script_call key="next"/>)", nullptr);
-    busy = true;
-    Run(R"(<script_call key="dropped"/>)", nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"boss('3')", "next()"}));
-
-    ActionServices::_ScriptExec = [](const std::string&, const std::vector<std::string>*) { return false; };
+    {
+        Core::ScopedEntry exec(GameVar::_ScriptExec, [&](const std::string& name, const std::vector<std::string>* args) {
+            if (busy) return true;  // a function in progress: the interpreter drops the call
+            std::string call = name + "(";
+            if (args)
+                for (const auto& a : *args) call += "'" + a + "'";
+            calls.push_back(call + ")");
+            return true;
+        });
+        Run(R"(<script_call key="boss" arg="3"/>)", nullptr);
+        Run(R"(<script_call key="next"/>)", nullptr);
+        busy = true;
+        Run(R"(<script_call key="dropped"/>)", nullptr);
+        EXPECT_EQ(calls, (std::vector<std::string>{"boss('3')", "next()"}));
+    }
+    // The script host's own entry: no running script here.
     EXPECT_THROW(Run(R"(<script_call key="f"/>)", nullptr), Core::GameException);
 }
 
@@ -169,13 +172,13 @@ TEST_F(ControlActionsTest, ScriptCallIsDroppedWhileAFunctionRuns) {
     l.host.onCall = [&](const std::string& name, std::span<const Object>) {
         if (name == "out") l.s.Resume(Object());
     };
-    ActionServices::_ScriptExec = [&](const std::string& name, const std::vector<std::string>* args) {
+    Core::ScopedEntry exec(GameVar::_ScriptExec, [&](const std::string& name, const std::vector<std::string>* args) {
         std::vector<Object> values;
         if (args)
             for (const auto& a : *args) values.emplace_back(a);
         l.s.Exec(name, values);
         return true;
-    };
+    });
     Run(R"(<script_call key="boss" arg="3"/>)", nullptr);
     Run(R"(<script_call key="other"/>)", nullptr);  // boss still waits: dropped
     ASSERT_EQ(l.host.Outs().size(), 1u);
@@ -249,16 +252,22 @@ TEST_F(ControlActionsTest, DestroyRemovesAFighterOrTheOtherOwner) {
 TEST_F(ControlActionsTest, EffectPartsGoToTheDisplayObject) {
     Put("data/eff/c_eff", R"(<eff><p key="a"/><q key="b"/></eff>)");
     auto eff = Build(R"(<eff key="c_eff"/>)");
-    std::vector<std::string> made;
-    ActionServices::_CreateEffect = [&](const X2D::Eff::EffectStatus& part, Engine::SceneObject* parent,
-                                        Engine::Vector2 dir) {
-        made.push_back(Cat(part.Key, "@", parent->Name(), ":", static_cast<int>(dir.x)));
-    };
+    for (const char* part : {"a", "b"})
+        Engine::Resources::SetOverlay(Cat("eff/", part, ".model"), Cat("<model><node name=\"", part, "\"/></model>"));
     FakeSender s;
     s.dir = {-1, 0};
     s.display = Engine::SceneObject::Create("model");
+    s.display->transform().SetPosition({0.5f, 0.25f, 0});
     eff->Exec(&s);
-    EXPECT_EQ(made, (std::vector<std::string>{"eff/a@model:-1", "eff/b@model:-1"}));
+    Step();  // each part shows its model
+    std::vector<std::string> made;
+    for (auto* obj : Engine::World::Objects())
+        if (auto* e = obj->GetComponent<X2D::Eff::Effect>()) {
+            const auto& shown = e->transform().Children();
+            made.push_back(Cat(shown.empty() ? "-" : shown[0]->Object().Name(), e->IsFilp() ? " +x" : " -x"));
+            EXPECT_EQ(e->transform().Position(), s.display->transform().Position() + X2D::Eff::Effect::Z_OFFSET);
+        }
+    EXPECT_EQ(made, (std::vector<std::string>{"a -x", "b -x"}));
     FakeSender bare;
     EXPECT_THROW(eff->Exec(&bare), Core::GameException);
 }
@@ -267,9 +276,10 @@ TEST_F(ControlActionsTest, TextEffectRisesAtTheSender) {
     FakeSender s;
     s.pos = {1, 2, 3};
     Run(R"(<txt_eff text="Ouch!" scale="2" R="1" G="0.5" B="0"/>)", &s);
+    const auto texts = Texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "Ouch!");
-    EXPECT_EQ(texts[0].pos, Engine::Vector3(1, 2, 3));
+    ExpectNear(texts[0].pos, {1, 2, 3});
     EXPECT_FLOAT_EQ(texts[0].scale, 2);
     EXPECT_EQ(texts[0].color, Engine::Color(1, 0.5f, 0, 1));
 }

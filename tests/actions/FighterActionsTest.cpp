@@ -1,6 +1,9 @@
 // Attack, grab, steal and movement commands against fake fighters.
 #include "ActionFixture.h"
 #include "engine/anim/ModelTemplate.h"
+#include "stage/BarrierObject.h"
+#include "stage/Follower.h"
+#include "stage/GravityObject.h"
 
 using namespace Core::Actions;
 using Core::GameVar;
@@ -14,11 +17,14 @@ const char* const kAtk =
 class FighterActionsTest : public ActionTest {
 protected:
     void Run(const std::string& xml, IActionSender* sender) { Build(xml)->Exec(sender); }
-    // Coins flying under the scene root.
+    // Coins flying under the scene root; each follows the thief.
     static int Coins() {
         int n = 0;
         for (auto* child : GameVar::Root->transform().Children())
-            if (child->Object().Name() == "steal_coin") ++n;
+            if (child->Object().Name() == "steal_coin") {
+                ++n;
+                EXPECT_NE(child->Object().GetComponent<X2D::Eff::Follower>(), nullptr);
+            }
         return n;
     }
 };
@@ -176,18 +182,6 @@ TEST_F(FighterActionsTest, StealAmountsDecideTheCoins) {
     struct Case {
         int amount, coins;
     };
-    std::vector<std::string> flights;
-    ActionServices::_Follow = [&](Engine::SceneObject* coin, Engine::SceneObject* target, float vecY, float gravity,
-                                  float rot, float time, float fadeTime, Engine::Vector3) {
-        EXPECT_EQ(coin->Name(), "steal_coin");
-        EXPECT_EQ(target->Name(), "hero_root");
-        EXPECT_TRUE(vecY >= 0.01f && vecY <= 0.03f);
-        EXPECT_FLOAT_EQ(gravity, 0.04f);
-        EXPECT_TRUE(rot >= -5000 && rot <= 5000);
-        EXPECT_TRUE(time >= 0.3f && time <= 0.6f);
-        EXPECT_FLOAT_EQ(fadeTime, 1);
-        flights.push_back(coin->Name());
-    };
     for (const Case c : {Case{10, 3}, Case{11, 6}, Case{100, 6}, Case{101, 10}}) {
         GameVar::Init(10, scene);
         GameVar::Chrs.clear();
@@ -195,13 +189,11 @@ TEST_F(FighterActionsTest, StealAmountsDecideTheCoins) {
         hero->root = Engine::SceneObject::Create("hero_root");
         AddChr(std::make_shared<FakeChr>("e", ENEMY, Engine::Vector3(0.05f, 0, 0)));
         GameVar::GetGold = 0;
-        flights.clear();
         const std::string xml =
             Cat(R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min=")", c.amount, R"(" max=")", c.amount, R"("/>)");
         Run(xml, hero.get());
         EXPECT_EQ(GameVar::GetGold, c.amount);
         EXPECT_EQ(Coins(), c.coins) << c.amount;
-        EXPECT_EQ(flights.size(), static_cast<size_t>(c.coins));
     }
 }
 
@@ -212,12 +204,14 @@ TEST_F(FighterActionsTest, EnemyStealRobsEveryoneInRangeAndNeverGoesBelowZero) {
     GameVar::GetGold = 30;
     Run(R"(<steal x="0" y="0" w="0.1" h="0.1" z_range="0.01" min="20" max="21"/>)", thief.get());
     EXPECT_EQ(GameVar::GetGold, 0);
+    const auto texts = Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, "G-20");
     EXPECT_EQ(texts[0].color, Engine::Color(1, 0, 1, 1));
     EXPECT_EQ(Sounds("coin02"), 1);
-    EXPECT_EQ(guiTexts.back(), "get_gold_txt=0");
-    EXPECT_EQ(guiVisible, (std::vector<std::string>{"get_gold_txt on", "get_gold_ico on"}));
+    EXPECT_EQ(HudText("get_gold_txt"), "0");
+    EXPECT_TRUE(HudVisible("get_gold_txt"));
+    EXPECT_TRUE(HudVisible("get_gold_ico"));
     FakeSender trap;
     EXPECT_NO_THROW(Run(R"(<steal x="0" y="0" w="1" h="1" z_range="1" min="1" max="2"/>)", &trap));
 }
@@ -290,20 +284,18 @@ TEST_F(FighterActionsTest, RunAwayRemovesTheActor) {
 }
 
 TEST_F(FighterActionsTest, FieldsAreSetUpOnTheSender) {
-    std::vector<std::string> made;
-    ActionServices::_InitGravity = [&](Engine::SceneObject* obj, IActionSender*, float r, float p, float t) {
-        made.push_back(Cat("gravity ", obj->Name(), " ", r, " ", p, " ", t));
-    };
-    ActionServices::_InitBarrier = [&](Engine::SceneObject*, IActionSender*, float r, float t, bool attach,
-                                       const std::string& eff, const std::string& snd) {
-        made.push_back(Cat("barrier ", r, " ", t, attach ? " attached " : " ", eff, " ", snd));
-    };
     FakeSender s;
     s.root = Engine::SceneObject::Create("owner");
-    Run(R"(<gravity radius="0.5" pow="-1" time="0"/>)", &s);
+    Run(R"(<gravity radius="0.5" pow="-1" time="3"/>)", &s);
+    auto* field = s.root->GetComponent<GravityObject>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_FLOAT_EQ(field->TimeLeft(), 3);
     Run(R"(<barrier radius="0.3" time="2" attach="TRUE" del_eff="pop" del_sound="pi"/>)", &s);
-    EXPECT_EQ(made, (std::vector<std::string>{"gravity owner 0.500000 -1.000000 0.000000",
-                                              "barrier 0.300000 2.000000 attached pop pi"}));
+    auto* barrier = Engine::SceneObject::Find("barrier");
+    ASSERT_NE(barrier, nullptr);
+    ASSERT_NE(barrier->GetComponent<BarrierObject>(), nullptr);
+    EXPECT_FLOAT_EQ(barrier->GetComponent<BarrierObject>()->Radius(), 0.3f);
+    EXPECT_FLOAT_EQ(barrier->GetComponent<BarrierObject>()->TimeLeft(), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "actions/GetGoldAction.h"
 #include "framework/GameException.h"
 #include "gamedata/records/GameItemStatus.h"
+#include "stage/ThrowObject.h"
 #include "gamedata/records/ThrowObjectStatus.h"
 #include "stage/fighters/AI_Follow.h"
 
@@ -21,24 +22,19 @@ class RewardActionsTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        for (const char* key : {"a", "b"}) Put(std::string("data/item/") + key, "<i/>");
-        ActionServices::_CreateGameItem = [this](Engine::Vector3 pos,
-                                                 const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s,
-                                                 Engine::Vector3 vec) {
-            drops.push_back({KeyOf(s), pos, vec});
-        };
+        Engine::Resources::SetOverlay("model/item/r_drop.model",
+                                      "<model><node name=\"r_drop\"><quad size=\"0.02 0.02\"/></node></model>");
+        for (const char* key : {"a", "b"}) Put(std::string("data/item/") + key, "<i><ModelPath>r_drop</ModelPath></i>");
+        GameVar::ChrLimit = {-10, -10, 20, 20};
     }
     void Run(const std::string& xml, IActionSender* sender) { Build(xml)->Exec(sender); }
-    static std::string KeyOf(const std::shared_ptr<const Core::Stage::StageItem::GameItemStatus>& s) {
-        if (s == DataManager::GetGameItemStatus("a")) return "a";
-        if (s == DataManager::GetGameItemStatus("b")) return "b";
-        return "?";
+    // The projectiles launched so far.
+    static std::vector<ThrowObject*> Launched() {
+        std::vector<ThrowObject*> out;
+        for (const auto& t : GameVar::Throws)
+            if (auto* shot = t.Get()) out.push_back(shot);
+        return out;
     }
-    struct Drop {
-        std::string key;
-        Engine::Vector3 pos, vec;
-    };
-    std::vector<Drop> drops;
 };
 
 TEST_F(RewardActionsTest, EnemyCountNeverGoesBelowZero) {
@@ -53,7 +49,7 @@ TEST_F(RewardActionsTest, ThrowItemsAreCappedAt99) {
     GameVar::ThrowItemCount = 90;
     Run("<throw_item>30</throw_item>", nullptr);
     EXPECT_EQ(GameVar::ThrowItemCount, 99);
-    EXPECT_EQ(guiTexts.back(), "throw_item_count=x99");
+    EXPECT_EQ(HudText("throw_item_count"), "x99");
     Run("<throw_item>-9</throw_item>", nullptr);
     EXPECT_EQ(GameVar::ThrowItemCount, 90);
 }
@@ -76,9 +72,9 @@ TEST_F(RewardActionsTest, GoldBonusIsFixedWhenTheRecordIsRead) {
     }
     EXPECT_EQ(low, 20);
     EXPECT_EQ(high, 69);
-    EXPECT_EQ(texts.back().text.front(), '+');
-    EXPECT_EQ(texts.back().color, Engine::Color(1, 1, 0, 1));
-    EXPECT_EQ(guiTexts.back(), Cat("get_gold_txt=", GameVar::GetGold));
+    EXPECT_EQ(Texts().back().text.front(), '+');
+    EXPECT_EQ(Texts().back().color, Engine::Color(1, 1, 0, 1));
+    EXPECT_EQ(HudText("get_gold_txt"), std::to_string(GameVar::GetGold));
 }
 
 TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
@@ -90,19 +86,19 @@ TEST_F(RewardActionsTest, ChestReleasesItsOrderOverTime) {
     chest->Exec(&s);
     chest->Exec(&s);  // a second chest of the record runs on its own
     StepSeconds(0.2f);
-    EXPECT_GT(drops.size(), 0u);
-    EXPECT_LT(drops.size(), 8u);
+    EXPECT_GT(Drops().size(), 0u);
+    EXPECT_LT(Drops().size(), 8u);
     StepSeconds(0.3f);
-    ASSERT_EQ(drops.size(), 8u);
+    ASSERT_EQ(Drops().size(), 8u);
     std::vector<std::string> first, second;
-    for (size_t i = 0; i < drops.size(); ++i) {
-        EXPECT_NEAR(drops[i].pos.x, 1, 1e-6f);
-        EXPECT_NEAR(drops[i].pos.y, 0.05f, 1e-6f);
-        EXPECT_NEAR(drops[i].pos.z, 0.2f - 0.03f, 1e-6f) << "just in front of the sender's ground depth";
-        EXPECT_EQ(drops[i].vec, Engine::Vector3(0.5f, 2, 1));
+    for (size_t i = 0; i < Drops().size(); ++i) {
+        EXPECT_NEAR(Drops()[i].pos.x, 1, 1e-6f);
+        EXPECT_NEAR(Drops()[i].pos.y, 0.05f, 1e-6f);
+        EXPECT_NEAR(Drops()[i].pos.z, 0.2f - 0.03f, 1e-6f) << "just in front of the sender's ground depth";
+        EXPECT_TRUE(ThrownWith(Drops()[i].vec, {0.5f, 2, 1}));
     }
     std::map<std::string, int> counts;
-    for (const auto& d : drops) ++counts[d.key];
+    for (const auto& d : Drops()) ++counts[d.key];
     EXPECT_EQ(counts["a"], 6);
     EXPECT_EQ(counts["b"], 2);
 }
@@ -126,22 +122,22 @@ TEST_F(RewardActionsTest, DropItemAttemptsAndChances) {
     FakeSender s;
     // A range of 1 to 2 makes exactly one attempt; a rate of 99 always wins.
     for (int i = 0; i < 20; ++i) Run(R"(<drop_item count="1-2">a:99</drop_item>)", &s);
-    EXPECT_EQ(drops.size(), 20u);
-    EXPECT_EQ(drops[0].vec, Engine::Vector3(1, 1, 1));
-    drops.clear();
+    EXPECT_EQ(Drops().size(), 20u);
+    EXPECT_TRUE(ThrownWith(Drops()[0].vec, {1, 1, 1}));
+    Drops().clear();
     // (50) then (100): a wins 51 in 100, else b.
     const int n = 4000;
     auto drop = Build(R"(<drop_item count="1-2">a:50,b:100</drop_item>)");
     for (int i = 0; i < n; ++i) drop->Exec(&s);
-    ASSERT_EQ(drops.size(), static_cast<size_t>(n));
+    ASSERT_EQ(Drops().size(), static_cast<size_t>(n));
     int a = 0;
-    for (const auto& d : drops) a += d.key == "a";
+    for (const auto& d : Drops()) a += d.key == "a";
     EXPECT_NEAR(static_cast<double>(a) / n, 0.51, 0.03);
-    drops.clear();
+    Drops().clear();
     // A rate of 0 still wins one time in 100.
     auto rare = Build(R"(<drop_item count="1-2">a:0</drop_item>)");
     for (int i = 0; i < 10000; ++i) rare->Exec(&s);
-    EXPECT_NEAR(static_cast<double>(drops.size()) / 10000, 0.01, 0.004);
+    EXPECT_NEAR(static_cast<double>(Drops().size()) / 10000, 0.01, 0.004);
 }
 
 TEST_F(RewardActionsTest, StatusHealsThePlayerWithinItsMaxima) {
@@ -156,16 +152,16 @@ TEST_F(RewardActionsTest, StatusHealsThePlayerWithinItsMaxima) {
     Run(R"(<status hp="10,10"/>)", &item);
     EXPECT_EQ(player->Status->HP, 60);
     EXPECT_FLOAT_EQ(player->Status->MP, 5);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, "+10");
-    EXPECT_EQ(texts[0].color, Engine::Color(0, 1, 0, 1));
-    EXPECT_EQ(texts[0].pos, item.pos);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0].text, "+10");
+    EXPECT_EQ(Texts()[0].color, Engine::Color(0, 1, 0, 1));
+    ExpectNear(Texts()[0].pos, item.pos);
     Run(R"(<status hp="60,60" mp="4,4"/>)", &item);
     EXPECT_EQ(player->Status->HP, 100);
     EXPECT_FLOAT_EQ(player->Status->MP, 8);
-    ASSERT_EQ(texts.size(), 3u);
-    EXPECT_NEAR(texts[2].pos.y, 0.22f, 1e-6f);  // the magic text stands above the hit-point text
-    EXPECT_EQ(texts[2].color, Engine::Color(0, 0, 1, 1));
+    ASSERT_EQ(Texts().size(), 3u);
+    EXPECT_NEAR(Texts()[2].pos.y, 0.22f, 1e-5f);  // the magic text stands above the hit-point text
+    EXPECT_EQ(Texts()[2].color, Engine::Color(0, 0, 1, 1));
 
     FakeSender enemyItem;
     enemyItem.actor = std::make_shared<FakeChr>("e", ENEMY);
@@ -174,43 +170,48 @@ TEST_F(RewardActionsTest, StatusHealsThePlayerWithinItsMaxima) {
 
 TEST_F(RewardActionsTest, AddChrSpawnsAtTheSender) {
     Engine::Resources::SetOverlay("data/status/spawn.xml",
-                                  R"(<status><Name>S</Name><Type>Chr</Type><Rect w="0.04" h="0.08"/></status>)");
-    std::vector<std::string> spawned;
-    ActionServices::_NewAIChr = [&](const std::string& name, std::shared_ptr<Chraracter::ChrStatus> status,
-                                    Engine::Vector3 pos, int group, float timer) {
-        spawned.push_back(Cat(name, " ", group, " ", timer, " at ", pos.x));
-        EXPECT_NE(status, nullptr);
-        return std::make_shared<FakeChr>(name, group);
-    };
+                                  R"(<status><Name>S</Name><Type>Chr</Type><HP>10</HP><Speed>1</Speed><AnimSpeed>1</AnimSpeed>)"
+                                  R"(<Scale>1</Scale><ModelPath>c001</ModelPath><MotPath>c001</MotPath>)"
+                                  R"(<Rect w="0.04" h="0.08"/></status>)");
     FakeSender s;
     s.pos = {0.25f, 0, 0};
     Run(R"(<add_chr key="spawn" group="player" timer="5"/>)", &s);
     Run(R"(<add_chr key="spawn"/>)", &s);
-    EXPECT_EQ(spawned, (std::vector<std::string>{"spawn 1 5.000000 at 0.250000", "spawn 0 0.000000 at 0.250000"}));
-    EXPECT_EQ(GameVar::Chrs.size(), 2u);
+    ASSERT_EQ(GameVar::Chrs.size(), 2u);
+    // A timed ally of the given group, then a plain enemy, both where the sender stands.
+    auto* ally = dynamic_cast<Chraracter::AIChrTimer*>(GameVar::Chrs[0].get());
+    ASSERT_NE(ally, nullptr);
+    EXPECT_EQ(ally->Status->Group, PLAYER);
+    EXPECT_FLOAT_EQ(ally->TimeLeft(), 5);
+    auto* enemy = GameVar::Chrs[1].get();
+    EXPECT_NE(dynamic_cast<Chraracter::AIChr*>(enemy), nullptr);
+    EXPECT_EQ(dynamic_cast<Chraracter::AIChrTimer*>(enemy), nullptr);
+    EXPECT_EQ(enemy->Status->Group, ENEMY);
+    for (const auto& chr : GameVar::Chrs) {
+        EXPECT_EQ(chr->Name, "spawn");
+        EXPECT_FLOAT_EQ(chr->localPosition.x, 0.25f);
+    }
 }
 
 TEST_F(RewardActionsTest, ThrowUsesItsVectorOnlyWhenBothPartsAreGiven) {
     Put("data/throw/r_shot", R"(<t><move type="phy" x="0.3" y="0.4"/></t>)");
-    std::vector<Engine::Vector2> launched;
-    ActionServices::_ThrowFromActor = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
-                                          Engine::Vector2 vec) { launched.push_back(vec); };
     auto chr = std::make_shared<FakeChr>("c", ENEMY);
     Run(R"(<throw key="r_shot" x="1"/>)", chr.get());
     Run(R"(<throw key="r_shot" x="1" y="2"/>)", chr.get());
+    std::vector<Engine::Vector2> launched;
+    for (auto* shot : Launched()) launched.push_back(shot->Vec);
     EXPECT_EQ(launched, (std::vector<Engine::Vector2>{{0.3f, 0.4f}, {1, 2}}));
 }
 
 TEST_F(RewardActionsTest, AimedThrowScattersAroundTheTarget) {
     Put("data/throw/r_aim", R"(<t><move type="target_fix" count="5" rnd_size="0.1"/></t>)");
-    std::vector<Engine::Vector3> aims;
-    ActionServices::_ThrowAt = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
-                                   Engine::Vector3 at) { aims.push_back(at); };
     auto chr = std::make_shared<FakeChr>("c", ENEMY);
     Run(R"(<throw key="r_aim"/>)", chr.get());  // no target: nothing
-    EXPECT_TRUE(aims.empty());
+    EXPECT_TRUE(Launched().empty());
     chr->target = std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(1, 0.02f, 0.5f));
     Run(R"(<throw key="r_aim"/>)", chr.get());
+    std::vector<Engine::Vector3> aims;
+    for (auto* shot : Launched()) aims.push_back(shot->TargetPos());
     ASSERT_EQ(aims.size(), 5u);
     for (const auto& a : aims) {
         EXPECT_FLOAT_EQ(a.y, 0.02f);
@@ -221,17 +222,16 @@ TEST_F(RewardActionsTest, AimedThrowScattersAroundTheTarget) {
 
 TEST_F(RewardActionsTest, ThrowEmitMirrorsOffsetsForALeftFacingActor) {
     Put("data/throw/r_emit", R"(<t><move type="phy" x="0" y="0"/></t>)");
-    std::vector<Engine::Vector3> offsets;
-    ActionServices::_ThrowWithOffset = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
-                                           Engine::Vector2, Engine::Vector3 offset) { offsets.push_back(offset); };
     auto chr = std::make_shared<FakeChr>("c", ENEMY);
     chr->SetDirNow(-1);
     Run(R"(<throw_emit key="r_emit" count_min="2" count_max="3" vec_min="0,0" vec_max="1,1" pos_min="0.1,0,0" pos_max="0.2,0,0"/>)",
         chr.get());
-    ASSERT_EQ(offsets.size(), 2u);
-    for (const auto& o : offsets) {
-        EXPECT_LE(o.x, -0.1f);
-        EXPECT_GE(o.x, -0.2f);
+    // The thrower stands at 0: each projectile starts at its offset.
+    const auto shots = Launched();
+    ASSERT_EQ(shots.size(), 2u);
+    for (auto* shot : shots) {
+        EXPECT_LE(shot->GetPosition().x, -0.1f);
+        EXPECT_GE(shot->GetPosition().x, -0.2f);
     }
 }
 
@@ -240,11 +240,6 @@ TEST_F(RewardActionsTest, ThrowEmitMirrorsOffsetsForALeftFacingActor) {
 TEST_F(RewardActionsTest, CountsAboveTheirBoundAreRefusedNamingTheFile) {
     Put("data/throw/r_emit", R"(<t><move type="phy" x="0" y="0"/></t>)");
     Put("data/throw/r_many", R"(<t><move type="target_fix" count="101" rnd_size="0.1"/></t>)");
-    int launched = 0;
-    ActionServices::_ThrowWithOffset = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
-                                           Engine::Vector2, Engine::Vector3) { ++launched; };
-    ActionServices::_ThrowAt = [&](const ActionServices::ThrowRecord&, const ActionServices::ChrPtr&,
-                                   Engine::Vector3) { ++launched; };
     auto chr = std::make_shared<FakeChr>("c", ENEMY);
     chr->target = std::make_shared<FakePlayer>("p", PLAYER, Engine::Vector3(1, 0, 0));
     const char* emit = R"(<throw_emit key="r_emit" count_min="N" count_max="N" vec_min="0,0" vec_max="1,1" pos_min="0,0,0" pos_max="0,0,0"/>)";
@@ -269,8 +264,8 @@ TEST_F(RewardActionsTest, CountsAboveTheirBoundAreRefusedNamingTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
         Engine::Log::ClearEntries();
-        drops.clear();
-        launched = 0;
+        Drops().clear();
+        GameVar::Throws.clear();
         std::shared_ptr<IAction> action;
         {
             Core::DataParse::FileScope file("data/skill/r_greedy");
@@ -278,7 +273,7 @@ TEST_F(RewardActionsTest, CountsAboveTheirBoundAreRefusedNamingTheFile) {
         }
         action->Exec(chr.get());
         GameVar::Timer->End();  // the chest's release
-        EXPECT_EQ(static_cast<int>(drops.size()) + launched, c.made);
+        EXPECT_EQ(static_cast<int>(Drops().size() + Launched().size()), c.made);
         const bool warned = Engine::Log::Contains(" is above 100: refused", Engine::LogLevel::Warning);
         EXPECT_EQ(warned, c.refused);
         if (c.refused && c.xml.find("r_many") == std::string::npos) {

@@ -88,13 +88,15 @@ protected:
     // which the replay's lesson is timed from.
     template <class T>
     bool RunUntilAsked(const char* cls, int index, float seconds) {
+        long started = 0;
         const bool ok = RunUntil(
             [&] {
                 auto* ev = Running<T>(cls);
+                if (ev && !started) started = Frame();
                 return ev && ev->EventIndex() == index && ev->CanOperator();
             },
             seconds);
-        std::printf("%s asks for input %d at frame %ld\n", cls, index, Frame());
+        std::printf("%s (from frame %ld) asks for input %d at frame %ld\n", cls, started, index, Frame());
         return ok;
     }
 

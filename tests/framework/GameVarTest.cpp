@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "framework/CameraManager.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/TimeManager.h"
 #include "stage/fighters/Chr.h"
 #include "gamedata/records/ChrStatus.h"
@@ -45,31 +47,30 @@ protected:
     void SetUp() override {
         TessTest::SetUp();
         GameVar::_ResetStatics();
-        savedCounted = GameVar::_IsCountedEnemy;
-        savedLevel = GameVar::_ApplyGameLevel;
-        savedCarry = GameVar::_IsCarryOver;
-        savedThrow = GameVar::_ProgressThrowItemCount;
-        GameVar::_IsCountedEnemy = [](const Chraracter::Chr& c) { return static_cast<const FakeChr&>(c).enemy; };
-        GameVar::_ApplyGameLevel = [this](Chraracter::Chr& c) { leveled.push_back(c.Name); };
-        GameVar::_OnEnemyKilled = [this] { killedCalls.push_back(GameVar::EnemyCount); };
-        GameVar::_IsCarryOver = [this] { return carryOver; };
-        GameVar::_ProgressThrowItemCount = [this] { return progressThrowItems; };
+        // The scene state is tested alone: what it reaches above it answers as the test says.
+        counted.emplace(GameVar::_IsCountedEnemy,
+                        [](const Chraracter::Chr& c) { return static_cast<const FakeChr&>(c).enemy; });
+        level.emplace(GameVar::_ApplyGameLevel, [this](Chraracter::Chr& c) { leveled.push_back(c.Name); });
+        killed.emplace(GameVar::_OnEnemyKilled, [this] { killedCalls.push_back(GameVar::EnemyCount); });
+        carry.emplace(GameVar::_IsCarryOver, [this] { return carryOver; });
+        progress.emplace(GameVar::_ProgressThrowItemCount, [this] { return progressThrowItems; });
         auto* obj = Engine::SceneObject::Create("scene");
         mono = obj->AddComponent<SceneComponent>();
     }
     void TearDown() override {
-        GameVar::_IsCountedEnemy = savedCounted;
-        GameVar::_ApplyGameLevel = savedLevel;
-        GameVar::_OnEnemyKilled = nullptr;
-        GameVar::_IsCarryOver = savedCarry;
-        GameVar::_ProgressThrowItemCount = savedThrow;
+        counted.reset();
+        level.reset();
+        killed.reset();
+        carry.reset();
+        progress.reset();
         GameVar::_ResetStatics();
         TessTest::TearDown();
     }
-    std::function<bool(const Chraracter::Chr&)> savedCounted;
-    std::function<void(Chraracter::Chr&)> savedLevel;
-    std::function<bool()> savedCarry;
-    std::function<int()> savedThrow;
+    std::optional<Core::ScopedEntry<bool(const Chraracter::Chr&)>> counted;
+    std::optional<Core::ScopedEntry<void(Chraracter::Chr&)>> level;
+    std::optional<Core::ScopedEntry<void()>> killed;
+    std::optional<Core::ScopedEntry<bool()>> carry;
+    std::optional<Core::ScopedEntry<int()>> progress;
     std::shared_ptr<FakeChr> Enemy(std::string name) { return std::make_shared<FakeChr>(std::move(name), true, &destroyed); }
     std::shared_ptr<FakeChr> Other(std::string name) { return std::make_shared<FakeChr>(std::move(name), false, &destroyed); }
 

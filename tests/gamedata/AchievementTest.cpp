@@ -3,6 +3,7 @@
 #include "SaveFixture.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "stage/ComboEffect.h"
 
 using Core::AchievementManager;
@@ -14,18 +15,20 @@ protected:
     void SetUp() override {
         SaveTest::SetUp();
         GameVar::ComboEff = std::make_shared<ComboEffect>();
-        AchievementManager::_StageVar = [this](const std::string& name) -> std::optional<std::string> {
+        // No stage runs here: its variables are the test's.
+        stageVar.emplace(AchievementManager::_StageVar, [this](const std::string& name) -> std::optional<std::string> {
             auto it = stageVars.find(name);
             if (it == stageVars.end()) return std::nullopt;
             return it->second;
-        };
+        });
     }
     void TearDown() override {
-        AchievementManager::_StageVar = nullptr;
+        stageVar.reset();
         GameVar::ComboEff.reset();
         SaveTest::TearDown();
     }
 
+    std::optional<Core::ScopedEntry<std::optional<std::string>(const std::string&)>> stageVar;
     static AchievementManager& Manager() { return *DataManager::Achievements; }
     static void OwnItems(int n) {
         DataManager::PlayerData->EquipItems.clear();

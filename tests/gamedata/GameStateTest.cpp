@@ -2,6 +2,7 @@
 
 #include "DataFixture.h"
 #include "framework/GameException.h"
+#include "framework/ScopedEntry.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 
 using Core::DataManager;
@@ -206,11 +207,11 @@ TEST_F(GameStateTest, HandOverArmsAndDisarms) {
 
 TEST_F(GameStateTest, ClearStageTakesTheRunningStagesMapPosition) {
     int shown = 0;
-    DataManager::_RunningStageOnMap = [] { return std::optional<std::string>("s07"); };
-    DataManager::_ShowClearStage = [&] { ++shown; };
-    DataManager::ClearStage();
-    DataManager::_RunningStageOnMap = nullptr;
-    DataManager::_ShowClearStage = nullptr;
+    {
+        Core::ScopedEntry running(DataManager::_RunningStageOnMap, [] { return std::optional<std::string>("s07"); });
+        Core::ScopedEntry results(DataManager::_ShowClearStage, [&] { ++shown; });
+        DataManager::ClearStage();
+    }
     EXPECT_EQ(DataManager::CurrentStageOnMap, "s07");
     EXPECT_EQ(shown, 1);
 }

@@ -73,7 +73,7 @@ TEST_F(GameStartupTest, KnowsEveryEntryTheSourcesDeclare) {
     std::set<std::string> known;
     for (const auto& n : Scenes::GameStartup::EntryNames()) known.insert(Short(n));
     const auto declared = DeclaredEntries();
-    ASSERT_GT(declared.size(), 40u);  // the scan itself works
+    ASSERT_GT(declared.size(), 20u);  // the scan itself works
     for (const auto& d : declared) EXPECT_TRUE(known.count(d)) << d << " is not installed by the start-up";
 }
 

@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(HelpTest, OpensWithItsControlsAndShowsTheFirstPageOneFrameLater) {
-    PutHelp("t", {{"help1", "first"}, {"help2", "second"}, {"help3", "third"}});
+    PutHelp("t", {{"stage_move", "first"}, {"stage_combo", "second"}, {"map", "third"}});
     Core::GameVar::CanOperator = false;
     auto* help = Open("t");
     EXPECT_EQ(help->Object().Name(), "help");
@@ -63,7 +63,8 @@ TEST_F(HelpTest, OpensWithItsControlsAndShowsTheFirstPageOneFrameLater) {
     EXPECT_EQ(Text("help_desc_text"), "first");
     EXPECT_EQ(Text("help_page"), "1/3");
     EXPECT_EQ(PictureMaterial().GetColor(), (Engine::Color{1, 1, 1, 1}));
-    EXPECT_EQ(PictureMaterial().MainTexture(), Engine::Texture::Load("tex/help/help1"));
+    ASSERT_TRUE(Engine::Texture::Load("tex/help/stage_move"));
+    EXPECT_EQ(PictureMaterial().MainTexture(), Engine::Texture::Load("tex/help/stage_move"));
     EXPECT_FLOAT_EQ(TextX(), 0) << "the first page does not slide";
     EXPECT_FLOAT_EQ(PictureX(), 0);
 
@@ -80,7 +81,7 @@ TEST_F(HelpTest, OpensWithItsControlsAndShowsTheFirstPageOneFrameLater) {
 }
 
 TEST_F(HelpTest, NextSlidesOutJumpsAcrossAndComesBack) {
-    PutHelp("t", {{"help1", "first"}, {"help2", "second"}, {"help3", "third"}});
+    PutHelp("t", {{"stage_move", "first"}, {"stage_combo", "second"}, {"map", "third"}});
     Open("t");
     Frames(2);
     Tap("help_next_bt");
@@ -116,7 +117,7 @@ TEST_F(HelpTest, NextSlidesOutJumpsAcrossAndComesBack) {
 }
 
 TEST_F(HelpTest, OnePageShowsNoArrowsAndTextsAreCutToTheirSlots) {
-    PutHelp("t", {{"help1", "\tA long page text that runs\r\n past thirty characters"}});
+    PutHelp("t", {{"stage_move", "\tA long page text that runs\r\n past thirty characters"}});
     auto* help = Open("t");
     Frames(2);
     EXPECT_FALSE(Visible("help_next_bt"));
@@ -127,7 +128,7 @@ TEST_F(HelpTest, OnePageShowsNoArrowsAndTextsAreCutToTheirSlots) {
 }
 
 TEST_F(HelpTest, BackCallsTheCallerThenRemovesTheScreen) {
-    PutHelp("t", {{"help1", "first"}, {"help2", "second"}});
+    PutHelp("t", {{"stage_move", "first"}, {"stage_combo", "second"}});
     bool guiGoneAtCall = true;
     HelpBehaviourScript::Create("t", [&] {
         ++closed;
@@ -146,7 +147,7 @@ TEST_F(HelpTest, BackCallsTheCallerThenRemovesTheScreen) {
 }
 
 TEST_F(HelpTest, RunsTheScenesTimerWhileOpen) {
-    PutHelp("t", {{"help1", "first"}});
+    PutHelp("t", {{"stage_move", "first"}});
     int ticks = 0;
     struct Tick : Core::TimerActions::TimerAction {
         int* n;

@@ -1,14 +1,15 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "actions/ActionServices.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/GUIController.h"
@@ -64,7 +65,6 @@ protected:
         // The host is tested alone: the scenes' entries are emptied, so that a test either puts a
         // recorder in or sees the "not available" failure; the play tests run the real entries.
         Core::ScriptServices::_Reset();
-        Core::Actions::ActionServices::_Reset();
         ScriptEvent::InstallSeams();
         ScriptEvent::_ResetStatics();
         Sound::SoundController::Reset();
@@ -79,7 +79,6 @@ protected:
         Core::GameVar::_ResetStatics();
         Core::GameVar::_OnEnemyKilled = nullptr;
         Core::ScriptServices::_Reset();
-        Core::Actions::ActionServices::_Reset();
         Sound::SoundController::Reset();
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);

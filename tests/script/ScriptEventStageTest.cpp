@@ -11,6 +11,8 @@
 #include "framework/gui/BehaviourBase.h"
 #include "script/HostFixture.h"
 #include "script/host/ScriptBehaviours.h"
+#include "engine/anim/Animation.h"
+#include "stage/ChrBornEff.h"
 #include "stage/Effect.h"
 #include "gamedata/records/EffectStatus.h"
 #include "stage/fighters/AIChr.h"
@@ -22,7 +24,6 @@
 using Core::DataManager;
 using Core::GameVar;
 using Core::ScriptServices;
-using Core::Actions::ActionServices;
 
 namespace {
 
@@ -40,14 +41,9 @@ public:
 };
 
 
-// The stage's side of the host recorded: fighters built, spawn effects, effects and projectiles.
+// The stage's side of the host: fighters built, spawn effects, effects and projectiles.
 class StageHostTest : public HostTest {
 protected:
-    void SetUp() override {
-        HostTest::SetUp();
-        ScriptServices::_ChrBorn = [this](const std::string& eff, const std::string& key, Engine::Vector3,
-                                          float delay) { born.push_back({eff + " " + key, delay}); };
-    }
     // Runs f and expects an error whose text holds the fragment.
     void ExpectFails(const std::string& body, const std::string& fragment) {
         ScriptEvent& h = Host("function f(){ " + body + " }");
@@ -58,11 +54,18 @@ protected:
             EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
         }
     }
-    struct Born {
-        std::string what;
-        float delay;
-    };
-    std::vector<Born> born;
+    // The spawn effects in the scene, in the order they were made.
+    static std::vector<ChrBornEff*> Borns() {
+        std::vector<ChrBornEff*> out;
+        for (auto* obj : Engine::World::Objects())
+            if (auto* e = obj->GetComponent<ChrBornEff>()) out.push_back(e);
+        return out;
+    }
+    // A spawn effect plays its clip once its delay is over.
+    static bool Playing(ChrBornEff* e) {
+        auto* anim = e->Object().GetComponentInChildren<Engine::Animation>();
+        return anim && anim->IsPlaying();
+    }
 };
 
 TEST_F(StageHostTest, SetCameraSpeedByNameOrNumber) {
@@ -84,7 +87,8 @@ TEST_F(StageHostTest, GoNextStageWidensAtOnceOrAfterAPendingWidening) {
     EXPECT_FLOAT_EQ(GameVar::ChrLimit.xMin(), 0.0f);
 
     std::vector<std::string> arrows;
-    ScriptServices::_ShowNextStage = [&](const std::string& d) { arrows.push_back(d); };
+    Core::ScopedEntry withShowNextStage(ScriptServices::_ShowNextStage,
+                                        [&](const std::string& d) { arrows.push_back(d); });
     GameVar::Camera->Limit = {0, 0, 1, 0.5f};
     Run("goNextStage('R', true); goNextStage('R', true);");
     EXPECT_EQ(arrows, (std::vector<std::string>{"R", "R"}));
@@ -103,8 +107,8 @@ TEST_F(StageHostTest, GoNextStageWidensAtOnceOrAfterAPendingWidening) {
 TEST_F(StageHostTest, SetStageChrBringsTheWavesInAndCountsWhatIsLeft) {
     using Core::Stage::StageChrStatus;
     GameVar::StageChrPos = {
-        {StageChrStatus{"c001", std::string("smoke"), {}}, StageChrStatus{"c001", std::nullopt, {}},
-         StageChrStatus{"c001", std::string("smoke"), {}}, StageChrStatus{"c001", std::string("fire"), {}}},
+        {StageChrStatus{"c001", std::string("circle"), {}}, StageChrStatus{"c001", std::nullopt, {}},
+         StageChrStatus{"c001", std::string("circle"), {}}, StageChrStatus{"c001", std::string("dust"), {}}},
         {StageChrStatus{"c001", std::nullopt, {1, 0, 0}}},
         {StageChrStatus{"c001", std::nullopt, {2, 0, 0}}},
     };
@@ -116,11 +120,6 @@ TEST_F(StageHostTest, SetStageChrBringsTheWavesInAndCountsWhatIsLeft) {
     EXPECT_EQ(Var(h, "b"), "1");
     EXPECT_EQ(Var(h, "c"), "0");
     EXPECT_EQ(Var(h, "d"), "-1");
-    ASSERT_EQ(born.size(), 3u);
-    EXPECT_FLOAT_EQ(born[0].delay, 0.0f);
-    EXPECT_FLOAT_EQ(born[1].delay, 0.3f);
-    EXPECT_FLOAT_EQ(born[2].delay, 0.6f);
-    EXPECT_EQ(born[2].what, "fire c001");
     // One fighter at once in the first wave, one in each other, built from the record.
     ASSERT_EQ(GameVar::Chrs.size(), 3u);
     for (const auto& chr : GameVar::Chrs) {
@@ -129,6 +128,27 @@ TEST_F(StageHostTest, SetStageChrBringsTheWavesInAndCountsWhatIsLeft) {
     }
     EXPECT_FLOAT_EQ(GameVar::Chrs[2]->localPosition.x, 2);
     EXPECT_EQ(GameVar::StageChrPosIndex, 3);
+    // The others come out of their spawn effects, 0.3 s apart.
+    const auto borns = Borns();
+    ASSERT_EQ(borns.size(), 3u);
+    EXPECT_EQ(borns[2]->Object().Name(), "dust");
+    for (auto* e : borns) EXPECT_EQ(e->ChrID, "c001");
+    StepSeconds(0.15f);
+    EXPECT_EQ((std::vector<bool>{Playing(borns[0]), Playing(borns[1]), Playing(borns[2])}),
+              (std::vector<bool>{true, false, false}));
+    StepSeconds(0.3f);
+    EXPECT_TRUE(Playing(borns[1]));
+    EXPECT_FALSE(Playing(borns[2]));
+    StepSeconds(0.3f);
+    EXPECT_TRUE(Playing(borns[2]));
+}
+
+TEST_F(StageHostTest, SpawnEffectsAndTheBossBarNeedWhatTheyName) {
+    ExpectFails("addChrBorn('no_such', 'c001', 0, 0, 0);", "addChrBorn: no spawn effect model/chr/eff/no_such");
+    Run("addChrBorn('circle', 'c001', 0.2, 1, 0);");
+    ASSERT_EQ(Borns().size(), 1u);
+    EXPECT_EQ(Borns()[0]->ChrID, "c001");
+    ExpectFails("bossHPBar('nobody');", "no character nobody");
 }
 
 TEST_F(StageHostTest, SetStageChrWithFalseSkipsAWaveAndAnswersNoValue) {
@@ -184,28 +204,23 @@ TEST_F(StageHostTest, ThrowArgumentForms) {
     auto record = std::make_shared<Core::Stage::StageItem::ThrowObjectStatus>();
     record->Vec = {0.25f, 0.5f};
     DataManager::_ThrowObjectDB["star"] = record;
-    struct Thrown {
-        Engine::Vector3 pos;
-        Engine::Vector2 vec;
-        std::string thrower;
-    };
-    std::vector<Thrown> thrown;
-    ActionServices::_ThrowFromPos = [&](const ActionServices::ThrowRecord& r, Engine::Vector3 pos, Engine::Vector2 vec,
-                                        const ActionServices::ChrPtr& actor) {
-        EXPECT_EQ(r, record);
-        thrown.push_back({pos, vec, actor ? actor->Name : "-"});
-    };
+    GameVar::ChrLimit = {-10, -10, 20, 20};
     AddFakeChr("ninja");
     Run("throw('star', 1, 2, 3); throw('star', 1, 2, 3, -1, 0.1); throw('star', 1, 2, 3, -1, 0.1, 'ninja');");
+    std::vector<ThrowObject*> thrown;
+    for (const auto& t : GameVar::Throws)
+        if (t) thrown.push_back(t.Get());
     ASSERT_EQ(thrown.size(), 3u);
-    EXPECT_FLOAT_EQ(thrown[0].vec.x, 0.25f);
-    EXPECT_FLOAT_EQ(thrown[0].pos.z, 3);
-    EXPECT_FLOAT_EQ(thrown[1].vec.x, -1);
-    EXPECT_FLOAT_EQ(thrown[1].vec.y, 0.1f);
-    EXPECT_EQ(thrown[1].thrower, "-");
-    EXPECT_EQ(thrown[2].thrower, "ninja");
+    for (auto* t : thrown) EXPECT_EQ(t->Status(), record);
+    EXPECT_FLOAT_EQ(thrown[0]->Vec.x, 0.25f);
+    EXPECT_FLOAT_EQ(thrown[0]->GetPosition().z, 3);
+    EXPECT_FLOAT_EQ(thrown[1]->Vec.x, -1);
+    EXPECT_FLOAT_EQ(thrown[1]->Vec.y, 0.1f);
+    EXPECT_EQ(thrown[1]->GetActor(), nullptr);
+    ASSERT_NE(thrown[2]->GetActor(), nullptr);
+    EXPECT_EQ(thrown[2]->GetActor()->Name, "ninja");
     ExpectFails("throw('star', 1, 2, 3, -1);", "throw: 5 arguments");
-    EXPECT_EQ(thrown.size(), 3u);
+    EXPECT_EQ(GameVar::Throws.size(), 3u);
 }
 
 TEST_F(StageHostTest, CharacterCommands) {

@@ -53,7 +53,7 @@ TEST_F(ScriptEventTest, DisposeClearsTheCurrentScriptOnlyWhenItIsThisHosts) {
 
 TEST_F(ScriptEventTest, DisposingTheHostFromInsideOneOfItsCallsStopsTheScript) {
     ScriptEvent& h = Host("function f(){ showShop(); x = 1 + 2; setVar('after', x); }");
-    ScriptServices::_ShowShop = [&h] { h.Dispose(); };
+    Core::ScopedEntry withShowShop(ScriptServices::_ShowShop, [&h] { h.Dispose(); });
     h.Script()->Exec("f");
     EXPECT_EQ(h.Script(), nullptr);
     EXPECT_EQ(ScriptEvent::CurrentScript(), nullptr);
@@ -103,14 +103,14 @@ TEST_F(ScriptEventTest, TheBuildersHandInTheirTables) {
 TEST_F(ScriptEventTest, ScriptCallActionsStartFunctionsOfTheCurrentScriptUnlessOneIsCurrent) {
     ScriptEvent& h = Host("function g(a){ setVar('g', a); } function w(){ sleep(1); }");
     const std::vector<std::string> args{"first"};
-    ASSERT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+    ASSERT_TRUE(Core::GameVar::_ScriptExec("g", &args));
     EXPECT_EQ(Var(h, "g"), "first");
     h.Script()->Exec("w");
     const std::vector<std::string> later{"second"};
-    EXPECT_TRUE(Core::Actions::ActionServices::_ScriptExec("g", &later));
+    EXPECT_TRUE(Core::GameVar::_ScriptExec("g", &later));
     EXPECT_EQ(Var(h, "g"), "first");  // dropped while a function is current
     h.Dispose();
-    EXPECT_FALSE(Core::Actions::ActionServices::_ScriptExec("g", &args));
+    EXPECT_FALSE(Core::GameVar::_ScriptExec("g", &args));
 }
 
 TEST_F(ScriptEventTest, EveryHostAnswersItsOwnInterpreter) {
@@ -202,7 +202,8 @@ TEST_F(ScriptEventTest, GetSysDBOfAnAbsentKeyAnswersNoValue) {
 
 TEST_F(ScriptEventTest, DequeueFromStageKeyAnswersTheKeyOnce) {
     std::string field = "undefined";
-    ScriptServices::_TakeFromStageKey = [&field] { return std::exchange(field, "undefined"); };
+    Core::ScopedEntry withTakeFromStageKey(ScriptServices::_TakeFromStageKey,
+                                           [&field] { return std::exchange(field, "undefined"); });
     field = "m_03";
     ScriptEvent& h = Run("a = dequeu_from_stage_key(); b = dequeu_from_stage_key(); setVar('a', a); setVar('b', b);");
     EXPECT_EQ(Var(h, "a"), "m_03");
@@ -334,12 +335,13 @@ TEST_F(ScriptEventTest, GuiFunctionsWorkTheRegistry) {
 TEST_F(ScriptEventTest, LaterAnswersOfTheMapAndTheEndingReachTheirHost) {
     std::function<void()> arrived, closed;
     std::string walkedTo;
-    ScriptServices::_MoveMap = [&](const std::string& key, std::function<void()> done) {
+    Core::ScopedEntry withMoveMap(ScriptServices::_MoveMap, [&](const std::string& key, std::function<void()> done) {
         walkedTo = key;
         arrived = std::move(done);
         return true;
-    };
-    ScriptServices::_StartEnding = [&](std::function<void()> done) { closed = std::move(done); };
+    });
+    Core::ScopedEntry withStartEnding(ScriptServices::_StartEnding,
+                                      [&](std::function<void()> done) { closed = std::move(done); });
     ScriptEvent& h = Run("moveMap('m_05'); setVar('walked', 'yes'); start_ending(); setVar('ended', 'yes');");
     EXPECT_EQ(walkedTo, "m_05");
     EXPECT_EQ(Var(h, "walked"), "<unset>");
@@ -352,10 +354,10 @@ TEST_F(ScriptEventTest, LaterAnswersOfTheMapAndTheEndingReachTheirHost) {
 
 TEST_F(ScriptEventTest, CheckNotificationIsNeverAnswered) {
     int checks = 0;
-    ScriptServices::_CheckNotification = [&] {
+    Core::ScopedEntry withCheckNotification(ScriptServices::_CheckNotification, [&] {
         ++checks;
         return true;
-    };
+    });
     ScriptEvent& h = Run("check_notification(); setVar('after', 'yes');");
     EXPECT_EQ(checks, 1);
     EXPECT_EQ(Var(h, "after"), "<unset>");
@@ -364,9 +366,10 @@ TEST_F(ScriptEventTest, CheckNotificationIsNeverAnswered) {
 // The map's entries stay installed after the map is gone; they say so, and the call fails as
 // a missing entry does instead of leaving the script waiting for an answer that never comes.
 TEST_F(ScriptEventTest, MapFunctionsOutsideTheMapFailClearly) {
-    ScriptServices::_MoveMap = [](const std::string&, std::function<void()>) { return false; };
-    ScriptServices::_CheckNotification = [] { return false; };
-    ScriptServices::_ShowMapStatus = [](bool) { return false; };
+    Core::ScopedEntry withMoveMap(ScriptServices::_MoveMap,
+                                  [](const std::string&, std::function<void()>) { return false; });
+    Core::ScopedEntry withCheckNotification(ScriptServices::_CheckNotification, [] { return false; });
+    Core::ScopedEntry withShowMapStatus(ScriptServices::_ShowMapStatus, [](bool) { return false; });
     ScriptEvent& h = Host(
         "function walk(){ moveMap('m_05'); } function check(){ check_notification(); } "
         "function status(){ show_map_status(true); }");
@@ -398,8 +401,14 @@ class EnemyKilledTest : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        GameVar::_IsCountedEnemy = [](const Chraracter::Chr& c) { return c.Status && c.Status->Group == 0; };
+        counted.emplace(GameVar::_IsCountedEnemy,
+                        [](const Chraracter::Chr& c) { return c.Status && c.Status->Group == 0; });
     }
+    void TearDown() override {
+        counted.reset();
+        HostTest::TearDown();
+    }
+    std::optional<Core::ScopedEntry<bool(const Chraracter::Chr&)>> counted;
 };
 
 TEST_F(EnemyKilledTest, ALastEnemyDyingWhileTheScriptSleepsIsDeliveredOnceItWakes) {
@@ -424,10 +433,10 @@ TEST_F(EnemyKilledTest, ALastEnemyDyingWhileTheScriptSleepsIsDeliveredOnceItWake
 
 TEST_F(EnemyKilledTest, DoesNotTakeTheAnswerOfAPendingCall) {
     std::function<void()> arrived;
-    ScriptServices::_MoveMap = [&](const std::string&, std::function<void()> done) {
+    Core::ScopedEntry withMoveMap(ScriptServices::_MoveMap, [&](const std::string&, std::function<void()> done) {
         arrived = std::move(done);
         return true;
-    };
+    });
     ScriptEvent& h = Host(
         "function enter(){ x = moveMap('m'); setVar('x', x); } "
         "function onEnemyKilled(){ setVar('killed', 'yes'); return 'from onEnemyKilled'; }");

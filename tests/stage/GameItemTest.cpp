@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -349,10 +348,8 @@ TEST_F(GameItemTest, MissingRecordOrModel) {
 
 // The commands' and the fighters' ways to pickups.
 TEST_F(GameItemTest, DropsOfDefeatsCommandsAndChestsBecomePickups) {
-    GameItem::RegisterServices();
-    ASSERT_TRUE(Core::Actions::ActionServices::_CreateGameItem);
     // a key without a record drops nothing
-    Core::Actions::ActionServices::_CreateGameItem({}, Core::DataManager::GetGameItemStatus("none_such"), {});
+    EXPECT_EQ(GameItem::Create({}, Core::DataManager::GetGameItemStatus("none_such"), {}), nullptr);
     EXPECT_EQ(CountObjects("game_item"), 0);
 
     // a defeated enemy: one or two drops, raised by half its rectangle

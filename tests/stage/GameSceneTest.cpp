@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
 #include "framework/GameException.h"
+#include "framework/ScopedEntry.h"
 #include "framework/timeractions/TimeScaleTimerAction.h"
 #include "framework/TimeManager.h"
 #include "framework/gui/ToastBehaviour.h"
@@ -58,7 +59,7 @@ TEST_F(GameSceneTest, LoadedStageHasPlayerHudAndHiddenMenus) {
 }
 
 TEST_F(GameSceneTest, ThrowCountShowsWithAStarSkill) {
-    GameVar::_ProgressThrowItemCount = [] { return 3; };
+    Core::ScopedEntry stock(GameVar::_ProgressThrowItemCount, [] { return 3; });
     Start("t_cool", "", "t_zero");
     EXPECT_TRUE(Has("sp_5"));
     EXPECT_EQ(scene->ThrowItemCountText(), "x3");

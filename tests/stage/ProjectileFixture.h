@@ -1,16 +1,17 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "actions/ActionServices.h"
 #include "actions/model/IAction.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/sound/SoundController.h"
 #include "gamedata/DataManager.h"
 #include "stage/BarrierObject.h"
@@ -96,10 +97,9 @@ protected:
         auto* scene = Engine::SceneObject::Create("Game");
         Core::GameVar::Init(1, scene->AddComponent<Engine::Component>());
         Core::GameVar::ChrLimit = {-10, -10, 20, 20};
-        Core::GameVar::_ApplyGameLevel = nullptr;
+        // The records' numbers as written: no difficulty level on top.
+        noLevel.emplace(Core::GameVar::_ApplyGameLevel, nullptr);
         X2D::Eff::Effect::RegisterClasses();
-        ThrowObject::InstallServices();
-        BarrierObject::InstallServices();
         Engine::Resources::SetOverlay("eff/t_mark.model",
                                       "<model><node name=\"t_mark\"><quad size=\"0.01 0.01\"/></node></model>");
         Engine::Resources::SetOverlay("data/eff/t_mark.xml",
@@ -108,7 +108,7 @@ protected:
     void TearDown() override {
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
-        Core::GameVar::_ApplyGameLevel = savedLevel;
+        noLevel.reset();
         Sound::SoundController::Reset();
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);
@@ -134,6 +134,6 @@ protected:
         return n;
     }
 
-    std::function<void(Chraracter::Chr&)> savedLevel = Core::GameVar::_ApplyGameLevel;
+    std::optional<Core::ScopedEntry<void(Chraracter::Chr&)>> noLevel;
     static constexpr float DT = STEP;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "gamedata/DataManager.h"
 #include "script/host/ScriptEvent.h"
 #include "script/host/ScriptServices.h"
@@ -32,7 +33,6 @@ protected:
         Core::DataManager::LoadPlayerStatus("c001");
     }
     void TearDown() override {
-        Core::DataManager::_ShowClearStage = savedShowClear;
         if (GameVar::Stage) GameVar::Stage->Dispose();
         GameVar::Stage.reset();
         Core::ScriptEvent::_ResetStatics();
@@ -61,7 +61,6 @@ protected:
                 }
     }
     std::shared_ptr<Chraracter::Player> player;
-    decltype(Core::DataManager::_ShowClearStage) savedShowClear = Core::DataManager::_ShowClearStage;
 };
 
 TEST_F(StageContentTest, TheFirstStageBuildsFromItsRecord) {
@@ -88,7 +87,7 @@ TEST_F(StageContentTest, WavesComeOneByOneAndTheFlagClearsTheStage) {
     auto& stage = *GameVar::Stage;
     ASSERT_EQ(GameVar::StageChrPos.size(), 3u);
     bool results = false;
-    Core::DataManager::_ShowClearStage = [&] { results = true; };
+    Core::ScopedEntry showResults(Core::DataManager::_ShowClearStage, [&] { results = true; });
     stage.ScriptEvent()->Script()->Exec("enter");
     RunSeconds(2);
     EXPECT_EQ(Enemies(), 1) << "the model's wave";
@@ -127,7 +126,7 @@ TEST_F(StageContentTest, TheFlagOpensForAPlayerAlreadyStandingAtIt) {
     Build();
     auto& stage = *GameVar::Stage;
     bool results = false;
-    Core::DataManager::_ShowClearStage = [&] { results = true; };
+    Core::ScopedEntry showResults(Core::DataManager::_ShowClearStage, [&] { results = true; });
     stage.ScriptEvent()->Script()->Exec("enter");
     RunSeconds(2);
     const auto goal = GameVar::StageEvents[0].Rect.Center();

@@ -32,7 +32,6 @@ protected:
     void SetUp() override {
         FighterTest::SetUp();
         Core::ScriptEvent::_ResetStatics();
-        Core::Stage::StageController::InstallServices();
         Put("model/trap/t_box.model", "<model><node name=\"t_box\"><quad size=\"0.1 0.1\"/></node></model>");
         Put("data/trap/t.xml", "<trap><ModelPath>t_box</ModelPath><time>10</time></trap>");
         Put("model/stage/parts/tree.model", "<model><node name=\"tree\"><quad size=\"0.2 0.4\"/></node></model>");
@@ -353,7 +352,6 @@ TEST_F(StageControllerTest, CurrentAreaPosition) {
     StandAt(5, 0.5f);
     Step();
     EXPECT_EQ(stage->GetCurrentEventPos(), (Engine::Vector2{5, 0.5f}));
-    EXPECT_EQ(Core::ScriptServices::_GetCurrentEventPos(), (Engine::Vector2{5, 0.5f}));
 }
 
 TEST_F(StageControllerTest, HideCoversTheWholeSceneAndStageObjects) {
@@ -367,7 +365,7 @@ TEST_F(StageControllerTest, HideCoversTheWholeSceneAndStageObjects) {
     auto* child = SceneObject::Create("part", &loose->transform());
     auto* looseRenderer = child->AddComponent<Engine::MeshRenderer>();
     auto* other = SceneObject::Create("other")->AddComponent<Engine::MeshRenderer>();
-    Core::ScriptServices::_StageHide();
+    stage->Hide();
     EXPECT_FALSE(stage->Model()->GetComponent<Engine::MeshRenderer>()->Enabled());
     EXPECT_FALSE(chrRenderer->Enabled());
     EXPECT_FALSE(looseRenderer->Enabled());

@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         FighterTest::SetUp();
         Core::ScriptEvent::_ResetStatics();
-        TrapObject::RegisterServices();
         Put("model/trap/t_box.model",
             "<model><node name=\"t_box\"><anim clips=\"mot/trap/t/open\"/><quad size=\"0.1 0.1\"/></node></model>");
         Put("mot/trap/t/open.clip", "<clip length=\"0.5\"><track prop=\"scale.y\"><key t=\"0\" v=\"0\"/>"

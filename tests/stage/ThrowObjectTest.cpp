@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/content/Xml.h"
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"

@@ -11,41 +11,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from contentgen import write_content as write, write_content_png as write_png  # noqa: E402
 
 
-def plate(w, h, fill, edge, glyph=None):
-    """A rounded wooden-looking plate with a light edge; glyph(x, y) -> True paints it white."""
-    rows = []
-    r = min(w, h) * 0.25
-    for y in range(h):
-        row = []
-        for x in range(w):
-            dx = max(r - x, 0, x - (w - 1 - r))
-            dy = max(r - y, 0, y - (h - 1 - r))
-            d = math.hypot(dx, dy)
-            if d > r:
-                row.append((0, 0, 0, 0))
-                continue
-            k = y / max(h - 1, 1)
-            c = tuple(int(fill[i] * (1.1 - 0.3 * k)) for i in range(3))
-            if d > r - 2 or x < 2 or y < 2 or x > w - 3 or y > h - 3:
-                c = edge
-            if glyph and glyph(x, y):
-                c = (250, 250, 240)
-            row.append(tuple(min(255, v) for v in c) + (255,))
-        rows.append(row)
-    return rows
-
-
-def bars_glyph(w, h, count):
-    """Simple stripes standing for the word on a menu button (the label font is not baked here)."""
-    def g(x, y):
-        if not (h * 0.4 < y < h * 0.6):
-            return False
-        seg = (w * 0.6) / count
-        u = x - w * 0.2
-        return 0 <= u < w * 0.6 and (u % seg) < seg * 0.7
-    return g
-
-
 def sweep(size):
     """Cool-down mask: dark; texture alpha falls clockwise from the top, so a cutoff of t hides
     the share t that has passed."""
@@ -74,8 +39,7 @@ def quad_mesh(hw, hh, tex, extra=""):
 
 def main():
     # "gui/pause_bt" is shared with the world map and drawn by tools/make-map-screen-gui.
-    for name, n in (("pause_exit_bt", 4), ("pause_resume_bt", 6), ("pause_help_bt", 4)):
-        write_png(f"tex/gui/{name}.png", 128, 40, plate(128, 40, (150, 100, 55), (90, 55, 25), bars_glyph(128, 40, n)))
+    # The pause menu's buttons carry words: tools/make-button-words draws them.
     write_png("tex/gui/charge_mask.png", 48, 48, sweep(48))
     write_png("tex/gui/side_drag.png", 32, 4, strip(32, 4))
 
@@ -130,8 +94,7 @@ def main():
 
 
 def clear_stage():
-    write_png("tex/gui/clear_stage_bt.png", 128, 40,
-              plate(128, 40, (60, 140, 70), (30, 80, 35), bars_glyph(128, 40, 5)))
+    # "tex/gui/clear_stage_bt" carries words: tools/make-button-words draws it.
     write_png("tex/gui/xp_light.png", 16, 16,
               [[(255, 255, 200, max(0, int(255 * (1 - math.hypot(x - 7.5, y - 7.5) / 8)))) for x in range(16)]
                for y in range(16)])

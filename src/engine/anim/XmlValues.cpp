@@ -53,12 +53,6 @@ std::optional<std::vector<T>> ParseList(std::string_view text) {
 }
 }  // namespace
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 std::optional<float> ParseFloat(std::string_view text) { return ParseNumber<float>(text); }
 std::optional<int> ParseInt(std::string_view text) { return ParseNumber<int>(text); }
 std::optional<std::vector<float>> ParseFloats(std::string_view text) { return ParseList<float>(text); }

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Text.h"
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ std::optional<std::vector<int>> ParseInts(std::string_view text);
 // "true" / "false" in any letter case, or "1" / "0".
 std::optional<bool> ParseBool(std::string_view text);
 
-std::string_view Trim(std::string_view text);
+using Engine::Text::Trim;  // white space as C's isspace
 // Words separated by white space.
 std::vector<std::string> SplitWords(std::string_view text);
 

@@ -7,16 +7,13 @@
 #include <sstream>
 
 #include "engine/content/Resources.h"
+#include "engine/core/Text.h"
 #include "engine/platform/Platform.h"
 
 namespace Engine {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
+std::string_view Trim(std::string_view s) { return Text::Trim(s, Text::BLANKS_AND_CR); }
 
 std::vector<std::string_view> Fields(std::string_view s) {
     std::vector<std::string_view> out;

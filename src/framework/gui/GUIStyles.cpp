@@ -7,6 +7,7 @@
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/labels/Font.h"
 #include "framework/GameException.h"
 #include "framework/gui/DScreen.h"
@@ -23,13 +24,7 @@ std::vector<std::shared_ptr<const Engine::Font>> GUIStyles::_TmpFonts;
 
 namespace {
 
-std::string_view Trim(std::string_view s) {
-    const char* ws = " \t\r\n";
-    size_t a = s.find_first_not_of(ws);
-    if (a == std::string_view::npos) return {};
-    size_t b = s.find_last_not_of(ws);
-    return s.substr(a, b - a + 1);
-}
+std::string_view Trim(std::string_view s) { return Engine::Text::Trim(s, Engine::Text::BLANKS_AND_LINE_ENDS); }
 
 [[noreturn]] void Fail(std::string_view source, std::string_view element, std::string_view text) {
     throw Core::GameException(std::string(source) + ": " + std::string(element) + " cannot read [" +

@@ -11,6 +11,7 @@
 
 #include "engine/content/Xml.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "framework/CommonLib.h"
@@ -35,12 +36,7 @@ using Core::DataParse::InnerText;
 using Core::DataParse::TryBool;
 using Core::DataParse::TryInt;
 
-std::string_view Trim(std::string_view t) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-    while (!t.empty() && space(t.front())) t.remove_prefix(1);
-    while (!t.empty() && space(t.back())) t.remove_suffix(1);
-    return t;
-}
+using Engine::Text::Trim;  // white space as C's isspace
 
 std::optional<int64_t> TryInt64(std::string_view text) {
     text = Trim(text);

@@ -24,6 +24,7 @@
 #include "framework/XDepth.h"
 #include "framework/XLayer.h"
 #include "framework/gui/GUIController.h"
+#include "framework/gui/GUILayout.h"
 #include "framework/gui/GameObjectUtils.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
@@ -56,18 +57,8 @@ const char* const MODEL = "gui/status_main";
 
 GUIController& Gui() { return *GameVar::GUICon; }
 
-Engine::Vector2 At(float x_rate, float y_rate) {
-    const Engine::Vector3 p = GUIController::ScreenToGUI({x_rate * static_cast<float>(Engine::Screen::Width()),
-                                                          y_rate * static_cast<float>(Engine::Screen::Height()), 0});
-    return {p.x, p.y};
-}
-
-Engine::Vector3 Size(Engine::SceneObject* obj) {
-    if (!obj) return {};
-    std::vector<Engine::MeshRenderer*> renderers;
-    obj->GetComponentsInChildren(renderers);
-    return renderers.empty() ? Engine::Vector3{} : renderers.front()->WorldBounds().Size();
-}
+Engine::Vector2 At(float x_rate, float y_rate) { return X2D::XGUI::GUILayout::At(x_rate, y_rate); }
+Engine::Vector3 Size(Engine::SceneObject* obj) { return X2D::XGUI::GUILayout::Size(obj); }
 
 Engine::SceneObject* ObjectOf(X2D::XGUI::XGUIObj* obj) {
     if (auto* s = dynamic_cast<GUISprite*>(obj)) return s->GameObject.Get();
@@ -135,6 +126,52 @@ Chraracter::PlayerData& Data() {
     return *DataManager::PlayerData;
 }
 
+Engine::SceneObject* Child(Engine::SceneObject& root, const char* name) {
+    auto* c = Lib::GameObjectUtils::FindChild(root, name);
+    if (!c) throw GameException(std::string(MODEL) + ": child " + name + " missing");
+    return c;
+}
+
+// Fitting the model's parts to the screen's aspect.
+void FitParts(Engine::SceneObject& ui, float s) {
+    auto scale = [](Engine::SceneObject* o, float k) { o->transform().SetLocalScale({k, k, k}); };
+    auto scaleY = [](Engine::SceneObject* o, float k) {
+        auto p = o->transform().LocalPosition();
+        o->transform().SetLocalPosition({p.x, p.y * k, p.z});
+    };
+    for (const char* name : {"n_back", "status_parts", "skill_status_parts1", "skill_status_parts2", "tab_on",
+                             "tab_off", "tab_off2", "xp_bar_back1"})
+        scale(Child(ui, name), s);
+    for (const char* name : {"status_txt", "equip_txt", "skill_txt", "tab_on", "tab_off", "tab_off2", "status_up_bt",
+                             "star_ico", "status_down_bt", "skill_ico1", "skill_ico2", "skill_ico3", "equip_bt"})
+        scaleY(Child(ui, name), s);
+    {
+        auto* under = Child(ui, "tab_under");
+        auto sc = under->transform().LocalScale();
+        under->transform().SetLocalScale({sc.x, s, sc.z});
+    }
+    for (const char* name : {"stats_bt", "star_ico", "status_down_bt", "status_up_bt", "apply_bt", "equip_bt",
+                             "status_txt", "equip_txt", "skill_txt", "skill_ico1", "skill_ico2", "skill_ico3",
+                             "back_bt", "star_count_back"})
+        Lib::GameObjectUtils::AddBtAnim(Child(ui, name));
+}
+
+// The bar grows from the right end of its back, as long as the share of the level's XP.
+Engine::SceneObject* PlaceXpBar(Engine::SceneObject& bar, Engine::SceneObject& back, float s) {
+    const auto& status = Status();
+    std::vector<Engine::MeshRenderer*> anchor;
+    back.GetComponentsInChildren(anchor);
+    if (!anchor.empty()) {
+        const auto b = anchor.front()->WorldBounds();
+        const float z = bar.transform().Position().z;
+        bar.transform().SetPosition({b.Max().x, (b.Min().y + b.Max().y) / 2, z});
+    }
+    const float rate = status.NextExp > 0 ? static_cast<float>(status.Exp) / static_cast<float>(status.NextExp) : 0;
+    auto sc = bar.transform().LocalScale();
+    bar.transform().SetLocalScale({s * rate, sc.y, sc.z});
+    return &bar;
+}
+
 bool IsWorn(const EquipItem& item) {
     auto worn = Status().GetEquipedItem(item.Type);
     return worn && worn->Key == item.Key;
@@ -173,6 +210,9 @@ float MapStatusWindow::LayerPos(const std::string& group) const {
 }
 
 void MapStatusWindow::_Build() {
+    using X2D::XGUI::GUILayout;
+    using X2D::XGUI::GUILayoutItem;
+    using P = X2D::XGUI::GUIPos;
     auto& gui = Gui();
     auto& status = Status();
     auto& data = Data();
@@ -182,42 +222,18 @@ void MapStatusWindow::_Build() {
 
     auto* ui = Engine::ModelTemplate::Instantiate(MODEL);
     if (!ui) throw GameException(std::string(MODEL) + ": resource not found");
-    auto child = [&](Engine::SceneObject& root, const char* name) {
-        auto* c = Lib::GameObjectUtils::FindChild(root, name);
-        if (!c) throw GameException(std::string(MODEL) + ": child " + name + " missing");
-        return c;
-    };
-    auto scale = [](Engine::SceneObject* o, float k) { o->transform().SetLocalScale({k, k, k}); };
-    auto scaleY = [](Engine::SceneObject* o, float k) {
-        auto p = o->transform().LocalPosition();
-        o->transform().SetLocalPosition({p.x, p.y * k, p.z});
-    };
-    // Fitting to the screen's aspect.
-    for (const char* name : {"n_back", "status_parts", "skill_status_parts1", "skill_status_parts2", "tab_on",
-                             "tab_off", "tab_off2", "xp_bar_back1"})
-        scale(child(*ui, name), s);
-    for (const char* name : {"status_txt", "equip_txt", "skill_txt", "tab_on", "tab_off", "tab_off2", "status_up_bt",
-                             "star_ico", "status_down_bt", "skill_ico1", "skill_ico2", "skill_ico3", "equip_bt"})
-        scaleY(child(*ui, name), s);
-    {
-        auto* under = child(*ui, "tab_under");
-        auto sc = under->transform().LocalScale();
-        under->transform().SetLocalScale({sc.x, s, sc.z});
-    }
-    for (const char* name : {"stats_bt", "star_ico", "status_down_bt", "status_up_bt", "apply_bt", "equip_bt",
-                             "status_txt", "equip_txt", "skill_txt", "skill_ico1", "skill_ico2", "skill_ico3",
-                             "back_bt", "star_count_back"})
-        Lib::GameObjectUtils::AddBtAnim(child(*ui, name));
+    auto part = [&](const char* name) { return Child(*ui, name); };
+    FitParts(*ui, s);
 
     // A copy: a fresh instance of a template child at its x and z, at the y of a screen height.
     // The templates' places are kept now, before the registry renames them.
     std::map<std::string, Engine::Vector3> templates;
     for (const char* name : {"status_up_bt", "status_down_bt", "star_ico"})
-        templates[name] = child(*ui, name)->transform().Position();
+        templates[name] = part(name)->transform().Position();
     std::vector<Engine::SceneObject*> spare;
     auto copy = [&](const char* name, std::optional<float> y_rate) {
         auto* fresh = Engine::ModelTemplate::Instantiate(MODEL);
-        auto* c = child(*fresh, name);
+        auto* c = Child(*fresh, name);
         const Engine::Vector3 p = templates[name];
         c->transform().SetParent(nullptr);
         c->transform().SetPosition({p.x, y_rate ? At(0, *y_rate).y : p.y, p.z});
@@ -225,205 +241,215 @@ void MapStatusWindow::_Build() {
         spare.push_back(fresh);
         return c;
     };
+    auto placeAt = [](Engine::SceneObject* o, Engine::Vector2 at, int depth) {
+        o->transform().SetPosition({at.x, at.y, XDepth::GetGuiZPos(depth)});
+        return o;
+    };
+    // Half its size in from a GUI corner, on the side the signs give.
+    auto cornered = [&](const char* name, Engine::Vector3 screenCorner, float sx, float sy, int depth) {
+        auto* o = part(name);
+        const Engine::Vector3 corner = GUIController::ScreenToGUI(screenCorner);
+        const Engine::Vector3 size = Size(o);
+        return placeAt(o, {corner.x + sx * size.x / 2, corner.y + sy * size.y / 2}, depth);
+    };
 
     std::map<std::string, std::vector<Engine::SceneObject*>> members;
-    auto track = [&](const char* group, const std::string& key, Engine::SceneObject* o) {
-        _Keys.push_back(key);
-        if (o) members[group].push_back(o);
-    };
-    auto sprite = [&](const char* group, const std::string& key, const char* model, Engine::Vector2 pos, int depth,
-                      bool hit) {
-        auto* sp = gui.AddSprite(key, model, pos, depth, hit);
-        track(group, key, sp->GameObject.Get());
-        return sp;
-    };
-    auto fromChild = [&](const char* group, const std::string& key, Engine::SceneObject* o, int depth, bool hit) {
-        auto* sp = gui.AddSprite(key, o, depth, hit);
-        track(group, key, sp->GameObject.Get());
-        return sp;
-    };
-    auto text = [&](const char* group, const std::string& key, int limit, int align, Engine::Vector2 pos, int depth,
-                    float sc, Engine::Color color, const char* font) {
-        auto* t = gui.AddText(key, limit, align, pos, depth, sc, color, false, font);
-        track(group, key, t->gameObject());
-        return t;
-    };
-    auto label = [&](const char* group, const std::string& key, const std::string& str, int align,
-                     Engine::Vector2 pos, int depth, float sc, Engine::Color color, const char* font) {
-        auto* t = gui.AddText(key, str, align, pos, depth, sc, color, false, font);
-        track(group, key, t->gameObject());
-        return t;
-    };
-    auto atZ = [](GUISprite* sp, Engine::Vector3 p, int depth) {
-        if (auto* o = sp->GameObject.Get()) o->transform().SetPosition({p.x, p.y, XDepth::GetGuiZPos(depth)});
+    auto build = [&](const std::vector<GUILayoutItem>& rows) {
+        GUILayout::Build(gui, rows, [&](const GUILayoutItem& row, X2D::XGUI::XGUIObj&, Engine::SceneObject* o) {
+            _Keys.push_back(row.Key);
+            if (o) members[row.Group].push_back(o);
+        });
     };
 
     // The HUD's status button and point badge come from this model too; the map screen may
     // have registered them itself.
-    auto* statsBt = child(*ui, "stats_bt");
-    {
-        const Engine::Vector3 corner = GUIController::ScreenToGUI({-1, h + 1, 0});
-        const Engine::Vector3 size = Size(statsBt);
-        statsBt->transform().SetPosition({corner.x - size.x / 2, corner.y - size.y / 2, XDepth::GetGuiZPos(0)});
-    }
+    auto* statsBt = cornered("stats_bt", {-1, h + 1, 0}, -1, -1, 0);
     const Engine::Vector3 statusBtPos = statsBt->transform().Position();
-    if (!gui.ContainsKey("status_bt")) fromChild("main_layer", "status_bt", statsBt, 0, true);
-    if (!gui.ContainsKey("lv_count_back")) {
-        auto* back = child(*ui, "star_count_back");
-        back->transform().SetPosition({statusBtPos.x - 0.052f, statusBtPos.y, XDepth::GetGuiZPos(1)});
-        fromChild("main_layer", "lv_count_back", back, 1, false);
-    }
+    const char* L = "main_layer";
+    std::vector<GUILayoutItem> rows;
+    if (!gui.ContainsKey("status_bt")) rows.push_back(GUILayout::Part(L, "status_bt", statsBt, 0, true));
+    if (!gui.ContainsKey("lv_count_back"))
+        rows.push_back(GUILayout::Part(
+            L, "lv_count_back", placeAt(part("star_count_back"), {statusBtPos.x - 0.052f, statusBtPos.y}, 1), 1, false));
+    build(rows);
 
     // Window frame.
-    sprite("status_layer", "status_help_bt", "help_bt", At(0.94f, 0.91f), 0, true);
-    fromChild("status_layer", "status_back", child(*ui, "n_back"), 0, false);
-    {
-        auto* back = child(*ui, "back_bt");
-        back->transform().SetPosition({statusBtPos.x, statusBtPos.y, XDepth::GetGuiZPos(1)});
-        fromChild("status_layer", "status_back_bt", back, 1, true);
-    }
-    fromChild("status_layer", "tab_status_bt", child(*ui, "status_txt"), 1, true);
-    fromChild("status_layer", "tab_equip_bt", child(*ui, "equip_txt"), 1, true);
-    fromChild("status_layer", "tab_skill_bt", child(*ui, "skill_txt"), 1, true);
-    fromChild("status_layer", "tab_status_on", child(*ui, "tab_on"), 0, false);
-    fromChild("status_layer", "tab_status_off", child(*ui, "tab_off"), 0, false);
-    fromChild("status_layer", "tab_status_off2", child(*ui, "tab_off2"), 0, false);
-    members["status_layer"].push_back(child(*ui, "tab_under"));
+    const char* F = "status_layer";
+    build({
+        GUILayout::Sprite(F, "status_help_bt", "help_bt", P::Share(0.94f, 0.91f), 0, true),
+        GUILayout::Part(F, "status_back", part("n_back"), 0, false),
+        GUILayout::Part(F, "status_back_bt", placeAt(part("back_bt"), {statusBtPos.x, statusBtPos.y}, 1), 1, true),
+        GUILayout::Part(F, "tab_status_bt", part("status_txt"), 1, true),
+        GUILayout::Part(F, "tab_equip_bt", part("equip_txt"), 1, true),
+        GUILayout::Part(F, "tab_skill_bt", part("skill_txt"), 1, true),
+        GUILayout::Part(F, "tab_status_on", part("tab_on"), 0, false),
+        GUILayout::Part(F, "tab_status_off", part("tab_off"), 0, false),
+        GUILayout::Part(F, "tab_status_off2", part("tab_off2"), 0, false),
+    });
+    members[F].push_back(part("tab_under"));
 
     // Status tab.
     const char* M = "status_main_layer";
-    fromChild(M, "status_parts", child(*ui, "status_parts"), 0, false);
-    text(M, "player_lv", 7, -1, At(0.05f, 0.35f), 1, 1, WHITE, "font1");
-    label(M, "status_revivalpoint", "x" + std::to_string(data.RevivalBall.Get()), -1, At(0.63f, 0.162f), 1, 1, WHITE,
-          "font1");
-    text(M, "status_starpoint", 4, -1, At(0.63f, 0.061f), 1, 1, WHITE, "font1");
-    label(M, "status_name_txt", status.Name.value_or(""), 0, At(0.16f, 0.75f), 40, 1, WHITE, "font1");
-    label(M, "status_xp_txt", "XP", -1, At(0.015f, 0.18f), 1, 0.75f, WHITE, "font1");
-    label(M, "status_hp_txt", "HP", -1, At(0.33f, 0.67f), 1, 1, WHITE, "font1");
-    label(M, "status_mp_txt", "MP", -1, At(0.33f, 0.48f), 1, 1, WHITE, "font1");
-    label(M, "status_attack_txt", "Attack", -1, At(0.33f, 0.29f), 1, 1, WHITE, "font1");
-    text(M, "status_hp", 10, 1, At(0.45f, 0.67f), 1, 1, STATUS_VALUE, "font2");
-    text(M, "status_mp", 10, 1, At(0.45f, 0.48f), 1, 1, STATUS_VALUE, "font2");
-    text(M, "status_atk", 10, 1, At(0.45f, 0.29f), 1, 1, STATUS_VALUE, "font2");
-    fromChild(M, "status_hp_up_bt", child(*ui, "status_up_bt"), 5, true);
-    fromChild(M, "status_hp_dw_bt", child(*ui, "status_down_bt"), 5, true);
-    fromChild(M, "status_mp_up_bt", copy("status_up_bt", 0.48f), 5, true);
-    fromChild(M, "status_mp_dw_bt", copy("status_down_bt", 0.48f), 5, true);
-    fromChild(M, "status_atk_up_bt", copy("status_up_bt", 0.29f), 5, true);
-    fromChild(M, "status_atk_dw_bt", copy("status_down_bt", 0.29f), 5, true);
-    {
-        auto* apply = child(*ui, "apply_bt");
-        const Engine::Vector3 corner = GUIController::ScreenToGUI({w - 10, 10, 0});
-        const Engine::Vector3 size = Size(apply);
-        apply->transform().SetPosition({corner.x + size.x / 2, corner.y + size.y / 2, XDepth::GetGuiZPos(5)});
-        fromChild(M, "levelup_apply_bt", apply, 5, true);
-    }
-    text(M, "status_xp", 10, -1, At(0.15f, 0.15f), 1, 0.6f, STATUS_VALUE, "font2");
-    {
-        auto* bar = child(*ui, "xp_bar");
-        std::vector<Engine::MeshRenderer*> anchor;
-        child(*ui, "xp_bar_back2")->GetComponentsInChildren(anchor);
-        if (!anchor.empty()) {
-            const auto b = anchor.front()->WorldBounds();
-            const float z = bar->transform().Position().z;
-            bar->transform().SetPosition({b.Max().x, (b.Min().y + b.Max().y) / 2, z});
-        }
-        const float rate = status.NextExp > 0 ? static_cast<float>(status.Exp) / static_cast<float>(status.NextExp) : 0;
-        auto sc = bar->transform().LocalScale();
-        bar->transform().SetLocalScale({s * rate, sc.y, sc.z});
-        fromChild(M, "xp_bar", bar, 50, false);
-        auto* back = child(*ui, "xp_bar_back1");
-        const Engine::Vector2 at = At(0.12f, 0.15f);
-        back->transform().SetPosition({at.x, at.y, XDepth::GetGuiZPos(0)});
-        fromChild(M, "xp_bar_back", back, 0, false);
-        members[M].push_back(child(*ui, "xp_bar_back2"));
-    }
-    sprite(M, "gold_purchase", "gold", At(0.05f, 0.03f), 1, true);
-    text(M, "gold_txt", 8, -1, At(0.1f, 0.06f), 1, 1, WHITE, "font1");
-    sprite(M, "star_plus_ico1", "gold_plus_ico", At(0.75f, 0.065f), 2, true);
+    const std::string revival = "x" + std::to_string(data.RevivalBall.Get());
+    const std::string name = status.Name.value_or("");
+    auto* apply = cornered("apply_bt", {w - 10, 10, 0}, 1, 1, 5);
+    build({
+        GUILayout::Part(M, "status_parts", part("status_parts"), 0, false),
+        GUILayout::Slot(M, "player_lv", 7, -1, P::Share(0.05f, 0.35f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(M, "status_revivalpoint", revival, -1, P::Share(0.63f, 0.162f), 1, 1, WHITE, "font1"),
+        GUILayout::Slot(M, "status_starpoint", 4, -1, P::Share(0.63f, 0.061f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(M, "status_name_txt", name, 0, P::Share(0.16f, 0.75f), 40, 1, WHITE, "font1"),
+        GUILayout::Label(M, "status_xp_txt", "XP", -1, P::Share(0.015f, 0.18f), 1, 0.75f, WHITE, "font1"),
+        GUILayout::Label(M, "status_hp_txt", "HP", -1, P::Share(0.33f, 0.67f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(M, "status_mp_txt", "MP", -1, P::Share(0.33f, 0.48f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(M, "status_attack_txt", "Attack", -1, P::Share(0.33f, 0.29f), 1, 1, WHITE, "font1"),
+        GUILayout::Slot(M, "status_hp", 10, 1, P::Share(0.45f, 0.67f), 1, 1, STATUS_VALUE, "font2"),
+        GUILayout::Slot(M, "status_mp", 10, 1, P::Share(0.45f, 0.48f), 1, 1, STATUS_VALUE, "font2"),
+        GUILayout::Slot(M, "status_atk", 10, 1, P::Share(0.45f, 0.29f), 1, 1, STATUS_VALUE, "font2"),
+        GUILayout::Part(M, "status_hp_up_bt", part("status_up_bt"), 5, true),
+        GUILayout::Part(M, "status_hp_dw_bt", part("status_down_bt"), 5, true),
+        GUILayout::Part(M, "status_mp_up_bt", copy("status_up_bt", 0.48f), 5, true),
+        GUILayout::Part(M, "status_mp_dw_bt", copy("status_down_bt", 0.48f), 5, true),
+        GUILayout::Part(M, "status_atk_up_bt", copy("status_up_bt", 0.29f), 5, true),
+        GUILayout::Part(M, "status_atk_dw_bt", copy("status_down_bt", 0.29f), 5, true),
+        GUILayout::Part(M, "levelup_apply_bt", apply, 5, true),
+        GUILayout::Slot(M, "status_xp", 10, -1, P::Share(0.15f, 0.15f), 1, 0.6f, STATUS_VALUE, "font2"),
+        GUILayout::Part(M, "xp_bar", PlaceXpBar(*part("xp_bar"), *part("xp_bar_back2"), s), 50, false),
+        GUILayout::Part(M, "xp_bar_back", placeAt(part("xp_bar_back1"), At(0.12f, 0.15f), 0), 0, false),
+    });
+    members[M].push_back(part("xp_bar_back2"));
+    build({
+        GUILayout::Sprite(M, "gold_purchase", "gold", P::Share(0.05f, 0.03f), 1, true),
+        GUILayout::Slot(M, "gold_txt", 8, -1, P::Share(0.1f, 0.06f), 1, 1, WHITE, "font1"),
+        GUILayout::Sprite(M, "star_plus_ico1", "gold_plus_ico", P::Share(0.75f, 0.065f), 2, true),
+    });
 
     // Equipment tab.
     const char* E = "status_equip_layer";
-    label(E, "equip_hp_txt", "HP", -1, At(0.02f, 0.53f), 1, 0.7f, WHITE, "font1");
-    label(E, "equip_mp_txt", "MP", -1, At(0.02f, 0.48f), 1, 0.7f, WHITE, "font1");
-    label(E, "equip_atk_txt", "Atk", -1, At(0.02f, 0.43f), 1, 0.7f, WHITE, "font1");
-    text(E, "equip_hp", 10, 1, At(0.02f, 0.53f), 1, 0.7f, WHITE, "font1");
-    text(E, "equip_mp", 10, 1, At(0.02f, 0.48f), 1, 0.7f, WHITE, "font1");
-    text(E, "equip_atk", 10, 1, At(0.02f, 0.43f), 1, 0.7f, WHITE, "font1");
-    text(E, "equip_selected_name", 15, -1, At(0.01f, 0.34f), 21, 0.75f, WHITE, "font1");
-    text(E, "equip_selected_status1", 8, -1, At(0.1f, 0.24f), 21, 0.75f, WHITE, "font1");
-    text(E, "equip_selected_status2", 8, -1, At(0.1f, 0.16f), 21, 0.75f, WHITE, "font1");
-    text(E, "equip_selected_status3", 8, -1, At(0.1f, 0.08f), 21, 0.75f, WHITE, "font1");
-    sprite(E, "equip_hp_ico", "hp_ico", At(0.05f, 0.24f), 21, false);
-    sprite(E, "equip_mp_ico", "mp_ico", At(0.05f, 0.16f), 21, false);
-    sprite(E, "equip_atk_ico", "atk_ico", At(0.05f, 0.08f), 21, false);
-    {
-        auto* bt = child(*ui, "equip_bt");
-        const Engine::Vector3 p = bt->transform().Position();
-        text(E, "status_equip_txt", 7, 0, {p.x, p.y}, 21, 0.8f, WHITE, "font1");
-        fromChild(E, "status_equip_bt", bt, 1, true);
-    }
+    auto* equipBt = part("equip_bt");
+    const Engine::Vector3 equipBtPos = equipBt->transform().Position();
+    rows = {
+        GUILayout::Label(E, "equip_hp_txt", "HP", -1, P::Share(0.02f, 0.53f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Label(E, "equip_mp_txt", "MP", -1, P::Share(0.02f, 0.48f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Label(E, "equip_atk_txt", "Atk", -1, P::Share(0.02f, 0.43f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_hp", 10, 1, P::Share(0.02f, 0.53f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_mp", 10, 1, P::Share(0.02f, 0.48f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_atk", 10, 1, P::Share(0.02f, 0.43f), 1, 0.7f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_selected_name", 15, -1, P::Share(0.01f, 0.34f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_selected_status1", 8, -1, P::Share(0.1f, 0.24f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_selected_status2", 8, -1, P::Share(0.1f, 0.16f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Slot(E, "equip_selected_status3", 8, -1, P::Share(0.1f, 0.08f), 21, 0.75f, WHITE, "font1"),
+        GUILayout::Sprite(E, "equip_hp_ico", "hp_ico", P::Share(0.05f, 0.24f), 21, false),
+        GUILayout::Sprite(E, "equip_mp_ico", "mp_ico", P::Share(0.05f, 0.16f), 21, false),
+        GUILayout::Sprite(E, "equip_atk_ico", "atk_ico", P::Share(0.05f, 0.08f), 21, false),
+        GUILayout::Slot(E, "status_equip_txt", 7, 0, P::Point({equipBtPos.x, equipBtPos.y}), 21, 0.8f, WHITE, "font1"),
+        GUILayout::Part(E, "status_equip_bt", equipBt, 1, true),
+    };
+    // The list view places its markers and the selection back.
     for (int n = 1; n <= EquipListView::MARKER_COUNT; ++n)
-        sprite(E, "equip_equip_ico" + std::to_string(n), "equip_ico", {0, 0}, -1, false);
-    sprite(E, "equip_select_back", "select_back", {0, 0}, -1, false);
-    sprite(E, "map_equip_next_bt", "wood_arrow_r", At(0.92f, 0.3f), 21, true);
-    sprite(E, "map_equip_prew_bt", "wood_arrow_l", At(0.36f, 0.3f), 21, true);
-    label(E, "map_equip_next_txt", "Next", 0, At(0.92f, 0.2f), 21, 0.8f, WHITE, "font1");
-    label(E, "map_equip_prev_txt", "Prev", 0, At(0.38f, 0.2f), 21, 0.8f, WHITE, "font1");
-    text(E, "map_equip_page_txt", 5, 0, At(0.65f, 0.2f), 21, 0.8f, WHITE, "font1");
-    for (auto [key, model, y] : {std::tuple{"map_equip_type_blade_bt", "type_blade_bt", 0.72f},
-                                 std::tuple{"map_equip_type_bullet_bt", "type_bullet_bt", 0.55f}}) {
-        auto* bt = sprite(E, key, model, At(1, y), 21, true);
-        auto* o = bt->GameObject.Get();
-        const Engine::Vector3 p = o->transform().Position();
-        o->transform().SetPosition({p.x + Size(o).x / 2, p.y, XDepth::GetGuiZPos(21)});
-    }
+        rows.push_back(GUILayout::Sprite(E, "equip_equip_ico" + std::to_string(n), "equip_ico", P::Point({0, 0}), -1,
+                                         false));
+    rows.insert(rows.end(), {
+        GUILayout::Sprite(E, "equip_select_back", "select_back", P::Point({0, 0}), -1, false),
+        GUILayout::Sprite(E, "map_equip_next_bt", "wood_arrow_r", P::Share(0.92f, 0.3f), 21, true),
+        GUILayout::Sprite(E, "map_equip_prew_bt", "wood_arrow_l", P::Share(0.36f, 0.3f), 21, true),
+        GUILayout::Label(E, "map_equip_next_txt", "Next", 0, P::Share(0.92f, 0.2f), 21, 0.8f, WHITE, "font1"),
+        GUILayout::Label(E, "map_equip_prev_txt", "Prev", 0, P::Share(0.38f, 0.2f), 21, 0.8f, WHITE, "font1"),
+        GUILayout::Slot(E, "map_equip_page_txt", 5, 0, P::Share(0.65f, 0.2f), 21, 0.8f, WHITE, "font1"),
+        GUILayout::Sprite(E, "map_equip_type_blade_bt", "type_blade_bt", P::Share(1, 0.72f), 21, true),
+        GUILayout::Sprite(E, "map_equip_type_bullet_bt", "type_bullet_bt", P::Share(1, 0.55f), 21, true),
+    });
+    build(rows);
+    for (const char* key : {"map_equip_type_blade_bt", "map_equip_type_bullet_bt"})
+        X2D::XGUI::GUILayout::ShiftRightByHalfWidth(gui.Get<GUISprite>(key)->GameObject.Get(), XDepth::GetGuiZPos(21));
 
     // Skill tab.
     const char* S = "status_skill_layer";
-    fromChild(S, "skill_status_parts1", child(*ui, "skill_status_parts1"), 0, false);
+    auto* parts2 = part("skill_status_parts2");
     {
-        auto* parts = child(*ui, "skill_status_parts2");
-        const Engine::Vector3 p = parts->transform().Position();
-        parts->transform().SetPosition({At(0.47f, 0).x, p.y, p.z});
-        fromChild(S, "skill_status_parts2", parts, 0, false);
+        const Engine::Vector3 p = parts2->transform().Position();
+        parts2->transform().SetPosition({At(0.47f, 0).x, p.y, p.z});
     }
-    text(S, "skill_player_lv", 7, -1, At(0.05f, 0.35f), 1, 1, WHITE, "font1");
-    label(S, "skill_status_revivalpoint", "x" + std::to_string(data.RevivalBall.Get()), -1, At(0.83f, 0.162f), 1, 1,
-          WHITE, "font1");
-    text(S, "skill_status_starpoint", 4, -1, At(0.83f, 0.061f), 1, 1, WHITE, "font1");
-    label(S, "skill_status_name_txt", status.Name.value_or(""), 0, At(0.16f, 0.75f), 40, 1, WHITE, "font1");
-    const float rows[] = {0.67f, 0.48f, 0.29f};
+    rows = {
+        GUILayout::Part(S, "skill_status_parts1", part("skill_status_parts1"), 0, false),
+        GUILayout::Part(S, "skill_status_parts2", parts2, 0, false),
+        GUILayout::Slot(S, "skill_player_lv", 7, -1, P::Share(0.05f, 0.35f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(S, "skill_status_revivalpoint", revival, -1, P::Share(0.83f, 0.162f), 1, 1, WHITE, "font1"),
+        GUILayout::Slot(S, "skill_status_starpoint", 4, -1, P::Share(0.83f, 0.061f), 1, 1, WHITE, "font1"),
+        GUILayout::Label(S, "skill_status_name_txt", name, 0, P::Share(0.16f, 0.75f), 40, 1, WHITE, "font1"),
+    };
+    const float skillRows[] = {0.67f, 0.48f, 0.29f};
     for (int n = 1; n <= 3; ++n) {
         const std::string N = std::to_string(n);
-        const float y = rows[n - 1];
-        text(S, "skill_lv_txt" + N, 7, -1, At(0.45f, y), 1, 1, SKILL_LV, "font2");
-        text(S, "skill_star_txt" + N, 4, -1, At(0.7f, y), 1, 1, SKILL_STAR, "font2");
+        const float y = skillRows[n - 1];
+        rows.push_back(GUILayout::Slot(S, "skill_lv_txt" + N, 7, -1, P::Share(0.45f, y), 1, 1, SKILL_LV, "font2"));
+        rows.push_back(GUILayout::Slot(S, "skill_star_txt" + N, 4, -1, P::Share(0.7f, y), 1, 1, SKILL_STAR, "font2"));
     }
-    fromChild(S, "skill_status_up_bt1", copy("status_up_bt", std::nullopt), 5, true);
-    fromChild(S, "skill_status_up_bt2", copy("status_up_bt", 0.48f), 5, true);
-    fromChild(S, "skill_status_up_bt3", copy("status_up_bt", 0.29f), 5, true);
-    fromChild(S, "star_ico1", child(*ui, "star_ico"), 5, true);
-    fromChild(S, "star_ico2", copy("star_ico", 0.48f), 5, true);
-    fromChild(S, "star_ico3", copy("star_ico", 0.29f), 5, true);
-    sprite(S, "skill_gold_purchase", "gold", At(0.05f, 0.03f), 1, true);
-    text(S, "skill_gold_txt", 8, -1, At(0.1f, 0.06f), 1, 1, WHITE, "font1");
+    rows.insert(rows.end(), {
+        GUILayout::Part(S, "skill_status_up_bt1", copy("status_up_bt", std::nullopt), 5, true),
+        GUILayout::Part(S, "skill_status_up_bt2", copy("status_up_bt", 0.48f), 5, true),
+        GUILayout::Part(S, "skill_status_up_bt3", copy("status_up_bt", 0.29f), 5, true),
+        GUILayout::Part(S, "star_ico1", part("star_ico"), 5, true),
+        GUILayout::Part(S, "star_ico2", copy("star_ico", 0.48f), 5, true),
+        GUILayout::Part(S, "star_ico3", copy("star_ico", 0.29f), 5, true),
+        GUILayout::Sprite(S, "skill_gold_purchase", "gold", P::Share(0.05f, 0.03f), 1, true),
+        GUILayout::Slot(S, "skill_gold_txt", 8, -1, P::Share(0.1f, 0.06f), 1, 1, WHITE, "font1"),
+        GUILayout::Part(S, "skill_ico1", part("skill_ico1"), 5, false),
+        GUILayout::Part(S, "skill_ico2", part("skill_ico2"), 5, false),
+        GUILayout::Part(S, "skill_ico3", part("skill_ico3"), 5, false),
+        GUILayout::Sprite(S, "star_plus_ico2", "gold_plus_ico", P::Share(0.95f, 0.065f), 2, true),
+    });
+    build(rows);
     const std::optional<std::string>* specials[] = {&status.Skill.Special1, &status.Skill.Special2,
                                                     &status.Skill.Special3};
-    for (int n = 1; n <= 3; ++n) {
-        auto* ico = fromChild(S, "skill_ico" + std::to_string(n), child(*ui, ("skill_ico" + std::to_string(n)).c_str()),
-                              5, false);
+    for (int n = 1; n <= 3; ++n)
         if (auto tex = Engine::Texture::Load(GetSkillIco(*specials[n - 1])))
-            if (auto* o = ico->GameObject.Get()) {
+            if (auto* o = gui.Get<GUISprite>("skill_ico" + std::to_string(n))->GameObject.Get()) {
                 std::vector<Engine::MeshRenderer*> renderers;
                 o->GetComponentsInChildren(renderers);
                 for (auto* r : renderers) r->GetMaterial().SetMainTexture(tex);
             }
-    }
-    sprite(S, "star_plus_ico2", "gold_plus_ico", At(0.95f, 0.065f), 2, true);
-    (void)atZ;
 
-    // First contents.
+    _ShowFirstContents();
+
+    // The six groups, nested; members keep their world position, then the groups go to their
+    // build positions.
+    const char* parents[] = {nullptr, "main_layer", "status_layer", "status_content_layer", "status_content_layer",
+                             "status_content_layer"};
+    const float buildPos[] = {0, -1, 0, 0, -1, -2};
+    for (int g = 0; g < 6; ++g) {
+        auto* o = Engine::SceneObject::Create(GROUPS[g]);
+        if (parents[g]) o->transform().SetParent(&_Layers[parents[g]]->transform());
+        _Layers[GROUPS[g]] = o;
+    }
+    for (auto& [group, list] : members)
+        for (auto* o : list) o->transform().SetParent(&_Layers[group]->transform());
+    for (int g = 0; g < 6; ++g) _Layers[GROUPS[g]]->transform().SetLocalPosition({buildPos[g], 0, 0});
+    Engine::SceneObject::Destroy(ui);
+    for (auto* o : spare) Engine::SceneObject::Destroy(o);
+
+    _EquipListView = std::make_unique<EquipListView>("map_equip", "shop1", false, nullptr);
+    _SetEquipPage(0, true);
+    auto* equipLayer = _Layers["status_equip_layer"].Get();
+    const Engine::Vector3 shift = equipLayer->transform().Position();
+    for (int n = 1; n <= EquipListView::MARKER_COUNT; ++n) {
+        auto* marker = ObjectOf(gui.Get("equip_equip_ico" + std::to_string(n)));
+        if (marker && gui.Get("equip_equip_ico" + std::to_string(n))->IsVisible)
+            marker->transform().SetLocalPosition(marker->transform().LocalPosition() + shift);
+    }
+    gui.Refresh();
+    for (const char* g : GROUPS) _LayerPos[g] = 0;
+
+    SetGuiEnabled("status_hp_dw_bt", false);
+    SetGuiEnabled("status_mp_dw_bt", false);
+    SetGuiEnabled("status_atk_dw_bt", false);
+    for (const char* key : {"status_hp_up_bt", "status_mp_up_bt", "status_atk_up_bt"})
+        SetGuiEnabled(key, _LevelUpCountTmp > 0);
+}
+
+void MapStatusWindow::_ShowFirstContents() {
+    auto& status = Status();
+    auto& data = Data();
     const std::string gold = std::to_string(data.Gold.Get());
     const std::string lv = "Lv" + std::to_string(data.Level.Get());
     SetText("gold_txt", gold);
@@ -452,40 +478,6 @@ void MapStatusWindow::_Build() {
         _GetSkillLvInfo(n, id, slv, need);
         SetGuiEnabled("skill_status_up_bt" + std::to_string(n), id.has_value());
     }
-
-    // The six groups, nested; members keep their world position, then the groups go to their
-    // build positions.
-    const char* parents[] = {nullptr, "main_layer", "status_layer", "status_content_layer", "status_content_layer",
-                             "status_content_layer"};
-    const float build[] = {0, -1, 0, 0, -1, -2};
-    for (int g = 0; g < 6; ++g) {
-        auto* o = Engine::SceneObject::Create(GROUPS[g]);
-        if (parents[g]) o->transform().SetParent(&_Layers[parents[g]]->transform());
-        _Layers[GROUPS[g]] = o;
-    }
-    for (auto& [group, list] : members)
-        for (auto* o : list) o->transform().SetParent(&_Layers[group]->transform());
-    for (int g = 0; g < 6; ++g) _Layers[GROUPS[g]]->transform().SetLocalPosition({build[g], 0, 0});
-    Engine::SceneObject::Destroy(ui);
-    for (auto* o : spare) Engine::SceneObject::Destroy(o);
-
-    _EquipListView = std::make_unique<EquipListView>("map_equip", "shop1", false, nullptr);
-    _SetEquipPage(0, true);
-    auto* equipLayer = _Layers["status_equip_layer"].Get();
-    const Engine::Vector3 shift = equipLayer->transform().Position();
-    for (int n = 1; n <= EquipListView::MARKER_COUNT; ++n) {
-        auto* marker = ObjectOf(gui.Get("equip_equip_ico" + std::to_string(n)));
-        if (marker && gui.Get("equip_equip_ico" + std::to_string(n))->IsVisible)
-            marker->transform().SetLocalPosition(marker->transform().LocalPosition() + shift);
-    }
-    gui.Refresh();
-    for (const char* g : GROUPS) _LayerPos[g] = 0;
-
-    SetGuiEnabled("status_hp_dw_bt", false);
-    SetGuiEnabled("status_mp_dw_bt", false);
-    SetGuiEnabled("status_atk_dw_bt", false);
-    for (const char* key : {"status_hp_up_bt", "status_mp_up_bt", "status_atk_up_bt"})
-        SetGuiEnabled(key, _LevelUpCountTmp > 0);
 }
 
 void MapStatusWindow::OnDestroy() {

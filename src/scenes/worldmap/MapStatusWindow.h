@@ -69,6 +69,7 @@ public:
 
 private:
     void _Build();
+    void _ShowFirstContents();
     void _RefreshEquipStatus();
     void _SetEquipPage(int pageIndex, bool is_adust_pos);
     void _SetEquipType(const std::string& type, bool is_adust_pos);

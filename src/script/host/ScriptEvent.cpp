@@ -5,7 +5,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -37,9 +36,13 @@
 #include "script/host/ScriptServices.h"
 #include "script/Scripter.h"
 #include "script/host/WalkBehaviour.h"
+#include "stage/ChrBornEff.h"
+#include "stage/ChrHPBar.h"
 #include "stage/Effect.h"
+#include "stage/GameItem.h"
 #include "stage/StageController.h"
 #include "stage/ThrowObject.h"
+#include "stage/TrapObject.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/Chr.h"
 #include "gamedata/records/ChrStatus.h"
@@ -79,6 +82,16 @@ std::function<void()> LaterAnswer(const std::shared_ptr<ScriptEvent::Link>& link
     return [w = std::weak_ptr<ScriptEvent::Link>(link)] {
         if (auto l = w.lock()) l->ResumeScript();
     };
+}
+
+// The centre of the stage's current event area (0, 0 when none).
+Engine::Vector2 CurrentEventPos() {
+    return GameVar::Stage ? GameVar::Stage->GetCurrentEventPos() : Engine::Vector2{0, 0};
+}
+
+void ChrBorn(const std::string& eff, const std::string& key, Engine::Vector3 pos, float delay) {
+    if (!ChrBornEff::Create(eff, key, pos, delay))
+        throw GameException("addChrBorn: no spawn effect model/chr/eff/" + eff);
 }
 
 template <class F>
@@ -279,7 +292,7 @@ void ScriptEvent::_DeliverQueued() {
 
 void ScriptEvent::InstallSeams() {
     GameVar::_OnEnemyKilled = [] { ScriptEvent::OnEnemyKilled(); };
-    Actions::ActionServices::_ScriptExec = [](const std::string& name, const std::vector<std::string>* args) {
+    GameVar::_ScriptExec = [](const std::string& name, const std::vector<std::string>* args) {
         Scripter* s = CurrentScript();
         if (!s) return false;
         if (args) {
@@ -642,13 +655,9 @@ void ScriptEvent::_get_player_x(ScriptArgs& a) {
     _Answer(Object(GameVar::Player->localPosition.x));
 }
 
-void ScriptEvent::_get_current_event_x(ScriptArgs& a) {
-    _Answer(Object(Need(ScriptServices::_GetCurrentEventPos, a)().x));
-}
+void ScriptEvent::_get_current_event_x(ScriptArgs&) { _Answer(Object(CurrentEventPos().x)); }
 
-void ScriptEvent::_get_current_event_y(ScriptArgs& a) {
-    _Answer(Object(Need(ScriptServices::_GetCurrentEventPos, a)().y));
-}
+void ScriptEvent::_get_current_event_y(ScriptArgs&) { _Answer(Object(CurrentEventPos().y)); }
 
 // ---------------------------------------------------------------- camera and areas
 
@@ -761,7 +770,7 @@ void ScriptEvent::_addChrBorn(ScriptArgs& a) {
     const std::string key = a.Text(1);
     const Engine::Vector3 pos{a.Number(2), a.Number(3), a.Number(4)};
     const float delay = a.Number(5, 0);
-    Need(ScriptServices::_ChrBorn, a)(eff, key, pos, delay);
+    ChrBorn(eff, key, pos, delay);
     _Answer();
 }
 
@@ -784,7 +793,7 @@ void ScriptEvent::_setStageChr(ScriptArgs& a) {
         if (e.BornEff) {
             const std::string model = "model/chr/eff/" + *e.BornEff;
             Engine::Log::Info(model);
-            Need(ScriptServices::_ChrBorn, a)(*e.BornEff, e.Key, e.Pos, static_cast<float>(n) * 0.3f);
+            ChrBorn(*e.BornEff, e.Key, e.Pos, static_cast<float>(n) * 0.3f);
             ++n;
         } else {
             AddAIChr(a, e.Key, e.Key, e.Pos);
@@ -866,7 +875,7 @@ void ScriptEvent::_walk(ScriptArgs& a) {
 
 void ScriptEvent::_bossHPBar(ScriptArgs& a) {
     auto chr = FindChr(a, a.Text(0));
-    Need(ScriptServices::_BossHPBar, a)(*chr);
+    ChrHPBar::Create(chr);
     _Answer();
 }
 
@@ -907,7 +916,7 @@ void ScriptEvent::_anim(ScriptArgs& a) {
         if (auto chr = GameVar::FindChr(name)) chr->StartAnimation(clip, 1.0f, now);
     } else if (kind == "trap") {
         if (auto* obj = Engine::SceneObject::Find(name)) {
-            if (ScriptServices::_TrapAnimation) ScriptServices::_TrapAnimation(*obj, clip, now);
+            if (auto* trap = TrapObject::Of(*obj)) trap->StartAnimation(clip, 1, now);
         }
     } else if (kind == "gobj") {
         if (auto* obj = Engine::SceneObject::Find(name))
@@ -924,20 +933,24 @@ void ScriptEvent::_addTrap(ScriptArgs& a) {
     const Engine::Vector3 pos{a.Number(2), 0, a.Number(3)};
     auto status = DataManager::GetTrapObjectStatus(key);
     if (!status) a.Fail("no trap record " + key);
-    Need(ScriptServices::_AddTrap, a)(name, status, pos);
+    TrapObject::Create(std::move(status), pos)->Object().SetName(name);
     _Answer();
 }
 
 void ScriptEvent::_endTrap(ScriptArgs& a) {
     const std::string name = a.Text(0);
-    if (!Need(ScriptServices::_EndTrap, a)(FindObject(a, name))) a.Fail("no trap " + name);
+    auto* trap = TrapObject::Of(FindObject(a, name));
+    if (!trap) a.Fail("no trap " + name);
+    trap->End();
     _Answer();
 }
 
 void ScriptEvent::_trap_zrad_flag(ScriptArgs& a) {
     const std::string name = a.Text(0);
     const bool flag = a.Flag(1);
-    if (!Need(ScriptServices::_SetTrapZRad, a)(FindObject(a, name), flag)) a.Fail("no trap " + name);
+    auto* trap = TrapObject::Of(FindObject(a, name));
+    if (!trap) a.Fail("no trap " + name);
+    trap->IsZRad = flag;
     _Answer();
 }
 
@@ -949,7 +962,7 @@ void ScriptEvent::_throw(ScriptArgs& a) {
     if (!record) a.Fail("no projectile record " + key);
     const Engine::Vector2 vec = a.Size() >= 6 ? Engine::Vector2{a.Number(4), a.Number(5)} : record->Vec;
     std::shared_ptr<Chraracter::Chr> thrower = a.Size() >= 7 ? GameVar::FindChr(a.Text(6)) : nullptr;
-    Need(Actions::ActionServices::_ThrowFromPos, a)(record, pos, vec, thrower);
+    ThrowObject::LaunchFrom(record, pos, vec, thrower);
     _Answer();
 }
 
@@ -958,7 +971,7 @@ void ScriptEvent::_dropItem(ScriptArgs& a) {
     const Engine::Vector3 pos{a.Number(1), a.Number(2), a.Number(3)};
     auto status = DataManager::GetGameItemStatus(key);
     if (!status) a.Fail("no item record " + key);
-    Need(Actions::ActionServices::_CreateGameItem, a)(pos, status, Engine::Vector3{0, 0, 0});
+    GameItem::Create(pos, status, Engine::Vector3{0, 0, 0});
     _Answer();
 }
 
@@ -1059,8 +1072,8 @@ void ScriptEvent::_eff(ScriptArgs& a) {
     _Answer();
 }
 
-void ScriptEvent::_stage_hide(ScriptArgs& a) {
-    Need(ScriptServices::_StageHide, a)();
+void ScriptEvent::_stage_hide(ScriptArgs&) {
+    if (GameVar::Stage) GameVar::Stage->Hide();
     _Answer();
 }
 
@@ -1089,8 +1102,8 @@ void ScriptEvent::_addEvent(ScriptArgs& a) {
     _Answer();
 }
 
-void ScriptEvent::_removeCurrentEvent(ScriptArgs& a) {
-    Need(ScriptServices::_RemoveCurrentEvent, a)();
+void ScriptEvent::_removeCurrentEvent(ScriptArgs&) {
+    if (GameVar::Stage) GameVar::Stage->RemoveCurrentEvent();
     _Answer();
 }
 

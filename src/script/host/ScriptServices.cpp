@@ -12,15 +12,6 @@ decltype(ScriptServices::_CheckNotification) ScriptServices::_CheckNotification;
 decltype(ScriptServices::_ShowMapStatus) ScriptServices::_ShowMapStatus;
 decltype(ScriptServices::_StartEnding) ScriptServices::_StartEnding;
 decltype(ScriptServices::_ShowNextStage) ScriptServices::_ShowNextStage;
-decltype(ScriptServices::_GetCurrentEventPos) ScriptServices::_GetCurrentEventPos;
-decltype(ScriptServices::_StageHide) ScriptServices::_StageHide;
-decltype(ScriptServices::_RemoveCurrentEvent) ScriptServices::_RemoveCurrentEvent;
-decltype(ScriptServices::_ChrBorn) ScriptServices::_ChrBorn;
-decltype(ScriptServices::_BossHPBar) ScriptServices::_BossHPBar;
-decltype(ScriptServices::_AddTrap) ScriptServices::_AddTrap;
-decltype(ScriptServices::_EndTrap) ScriptServices::_EndTrap;
-decltype(ScriptServices::_SetTrapZRad) ScriptServices::_SetTrapZRad;
-decltype(ScriptServices::_TrapAnimation) ScriptServices::_TrapAnimation;
 
 void ScriptServices::_Reset() {
     _CreateShop = nullptr;
@@ -33,15 +24,6 @@ void ScriptServices::_Reset() {
     _ShowMapStatus = nullptr;
     _StartEnding = nullptr;
     _ShowNextStage = nullptr;
-    _GetCurrentEventPos = nullptr;
-    _StageHide = nullptr;
-    _RemoveCurrentEvent = nullptr;
-    _ChrBorn = nullptr;
-    _BossHPBar = nullptr;
-    _AddTrap = nullptr;
-    _EndTrap = nullptr;
-    _SetTrapZRad = nullptr;
-    _TrapAnimation = nullptr;
 }
 
 }  // namespace Core

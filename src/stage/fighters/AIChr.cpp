@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -10,9 +9,6 @@
 #include "framework/GameVar.h"
 #include "framework/GameException.h"
 #include "gamedata/DataManager.h"
-#include "script/host/ScriptServices.h"
-#include "stage/ChrBornEff.h"
-#include "stage/ChrHPBar.h"
 #include "stage/fighters/AI_Follow.h"
 #include "gamedata/records/ChrStatus.h"
 
@@ -37,21 +33,12 @@ AIChr::AIChr(Engine::Transform* root, std::string name, std::shared_ptr<ChrStatu
     _DedEffCount = Status->Type == ChrType::MapObj ? DED_EFF_COUNT + 1 : 0;
 }
 
-void AIChr::RegisterServices() {
-    using Core::ScriptServices;
-    ScriptServices::_ChrBorn = [](const std::string& eff, const std::string& key, Vector3 pos, float delay) {
-        if (!ChrBornEff::Create(eff, key, pos, delay))
-            throw Core::GameException("addChrBorn: no spawn effect model/chr/eff/" + eff);
-    };
-    ScriptServices::_BossHPBar = [](Chr& chr) { ChrHPBar::Create(chr.weak_from_this().lock()); };
-    using Core::Actions::ActionServices;
-    ActionServices::_NewAIChr = [](const std::string& name, std::shared_ptr<ChrStatus> status, Vector3 pos, int group,
-                                   float timer) -> ActionServices::ChrPtr {
-        auto* root = Core::GameVar::Root.Get();
-        if (!root) return nullptr;
-        if (timer > 0) return Chr::Create<AIChrTimer>(&root->transform(), name, std::move(status), pos, group, timer);
-        return Chr::Create<AIChr>(&root->transform(), name, std::move(status), pos);
-    };
+std::shared_ptr<Chr> AIChr::New(const std::string& name, std::shared_ptr<ChrStatus> status, Vector3 pos, int group,
+                                float timer) {
+    auto* root = Core::GameVar::Root.Get();
+    if (!root) return nullptr;
+    if (timer > 0) return Chr::Create<AIChrTimer>(&root->transform(), name, std::move(status), pos, group, timer);
+    return Chr::Create<AIChr>(&root->transform(), name, std::move(status), pos);
 }
 
 const std::vector<std::shared_ptr<AI::AIElement>>& AIChr::AISlots() const {

@@ -34,9 +34,10 @@ public:
     void Damage(std::shared_ptr<Chr> actor, int atk, Engine::Vector2 blowVec, float blowPow, float waitTime) override;
     void Destroy() override;
 
-    // Installs the ways of the commands ("add_chr") and the script ("addChrBorn", "setStageChr",
-    // "bossHPBar") to new enemies and the boss bar, where none is set.
-    static void RegisterServices();
+    // A computer-controlled fighter under GameVar.Root ("add_chr"): with timer > 0 a timed one of
+    // that group, else a plain one of its status's group. None without a stage root.
+    static std::shared_ptr<Chr> New(const std::string& name, std::shared_ptr<ChrStatus> status, Engine::Vector3 pos,
+                                    int group, float timer);
 
 protected:
     // The AI and the speed ramp of one frame; false when the frame ends here (the target died).

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actions/ActionServices.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
@@ -22,7 +21,7 @@
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/Effect.h"
-#include "stage/StageServices.h"
+#include "stage/GameItem.h"
 #include "gamedata/records/ChrStatus.h"
 #include "gamedata/records/EquipItem.h"
 #include "stage/fighters/MotionEvent.h"
@@ -36,9 +35,6 @@ using Engine::Vector3;
 
 const std::vector<std::string> Chr::MOTION_KEYS = {"idle", "walk",       "run",       "dmg",    "jump", "dodge",
                                                    "ded",  "blow_upper", "blow_down", "charge", "shot"};
-
-std::function<void(const std::string&, Vector3, float, Color)> Chr::_ShowText =
-    [](const std::string& text, Vector3 pos, float scale, Color color) { TextEffect::Create(text, pos, scale, color); };
 
 namespace {
 
@@ -457,14 +453,26 @@ void Chr::_PlaceNow() {
 
 void Chr::Update() {
     const float dt = Engine::Time::DeltaTime();
+    if (!_UpdateActionClock(dt)) return;
+    _UpdatePushAndGravity(dt);
+    _PushApartAndBound();
+    _UpdatePlacement();
+    _UpdateFlash(dt);
+    auto [clip, clip_speed] = _ChooseClip();
+    clip = _UpdateCharge(dt, std::move(clip));
+    _PlayClip(clip, clip_speed);
+    _IsMove = false;
+}
 
-    // 1. the action clock
+// The running action starts once its wait is over and ends when it is complete; false when
+// starting it ended the fighter.
+bool Chr::_UpdateActionClock(float dt) {
     if (_Action.IsActive) {
         _Action.Timer += dt;
         if (!_Action.IsAction && _Action.Timer > _Action.ActionTime) {
             _Action.IsAction = true;
             _Action.Exec(this);
-            if (!IsAlive) return;
+            if (!IsAlive) return false;
         } else if (_Action.Timer > _Action.ActionCompleteTime) {
             _Action.Type = Action::TYPE_EMPTY;
             _Action.IsActive = false;
@@ -473,8 +481,10 @@ void Chr::Update() {
     } else {
         localPosition.x -= Core::GameVar::ScrollSpeed() * dt;
     }
+    return true;
+}
 
-    // 2. push and gravity
+void Chr::_UpdatePushAndGravity(float dt) {
     // A push of time 0 that does not lift the fighter has nothing to fade over: it ends at once.
     if (_IsPhysics && IsTransform && !(_PhysicsTimeMax > 0) && Height <= 0 && !_IsFly && _PhysicsVec.y <= 0)
         _IsPhysics = false;
@@ -505,8 +515,10 @@ void Chr::Update() {
             _IsPhysics = false;
         }
     }
+}
 
-    // 3. push-apart and bounds
+// Fighters on the ground push each other apart; every fighter stays within the stage's limit.
+void Chr::_PushApartAndBound() {
     if (IsEnabled && Status && Status->IsCollision) {
         const auto& chrs = Core::GameVar::Chrs;
         for (size_t i = 0; i < chrs.size() && !_IsFly; ++i) {
@@ -528,8 +540,9 @@ void Chr::Update() {
         if (localPosition.y < lim.yMin()) localPosition.y = lim.yMin();
         else if (localPosition.y > lim.yMax()) localPosition.y = lim.yMax();
     }
+}
 
-    // 4. placement
+void Chr::_UpdatePlacement() {
     if (IsTransform) {
         _PlaceNow();
     } else if (Status && Status->IsShadow) {
@@ -540,8 +553,9 @@ void Chr::Update() {
             s->transform().SetPosition({model->transform().Position().x, go->transform().Position().y, 0});
         }
     }
+}
 
-    // 5. flash
+void Chr::_UpdateFlash(float dt) {
     if (_IsFlashEffect) {
         const float c = _FlashEffectTimeMax > 0 ? std::max(1 - _FlashEffectTimer / _FlashEffectTimeMax, 0.0f) : 0.0f;
         const Color blend{_FlashEffColor.r, _FlashEffColor.g, _FlashEffColor.b, 2 * c * _FlashEffAlpha};
@@ -558,8 +572,10 @@ void Chr::Update() {
         if (c == 0) _IsFlashEffect = false;
         _FlashEffectTimer += dt;
     }
+}
 
-    // 6. clip choice
+// The clip this frame asks for: the action's, a jump, the scroll's run, a walk, or idle.
+Chr::ClipChoice Chr::_ChooseClip() {
     std::string clip;
     float clip_speed = -1;  // below 0: leave the clip's speed alone
     auto* anim = AnimOf(_Model.Get());
@@ -589,8 +605,11 @@ void Chr::Update() {
     } else {
         clip = "idle";
     }
+    return {std::move(clip), clip_speed};
+}
 
-    // 7. charge
+// A charging fighter fills its MP and shows the charge clip instead.
+std::string Chr::_UpdateCharge(float dt, std::string clip) {
     if (_IsCharge) {
         if (_ChargeEffTimer > CHARGE_EFF_TIME && Status) {
             const bool full = Status->MP >= static_cast<float>(Status->MPMax);
@@ -604,10 +623,13 @@ void Chr::Update() {
             Status->MP = std::min(Status->MP + dt * static_cast<float>(Status->MPMax) * 0.2f, static_cast<float>(Status->MPMax));
         }
         _IsCharge = false;
-        clip = "charge";
+        return "charge";
     }
+    return clip;
+}
 
-    // 8. play
+void Chr::_PlayClip(const std::string& clip, float clip_speed) {
+    auto* anim = AnimOf(_Model.Get());
     bool ded_handled = false;
     if (anim && !clip.empty()) {
         auto* state = anim->GetState(clip);
@@ -637,9 +659,6 @@ void Chr::Update() {
         auto* ded = anim ? anim->GetState("ded") : nullptr;
         if (!_Action.IsActive || !ded || ded->Speed() == 0) _DedAnimCompleteUpdate();
     }
-
-    // 9.
-    _IsMove = false;
 }
 
 // ---- hits
@@ -670,7 +689,7 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
         else if (level == 5) color = {1, 1, 0.568f, 1};
         else color = {1, 1, 1, 1};
     }
-    if (_ShowText) _ShowText(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
+    TextEffect::Create(std::to_string(damage), {localPosition.x, localPosition.y + Height, localPosition.z}, scale, color);
     FlashEffect(0.3f, true, Color{1, 1, 1, 1}, 0.7f);
 
     if (IsAlive && Status) {
@@ -684,17 +703,15 @@ void Chr::Damage(std::shared_ptr<Chr> actor, int atk, Vector2 blowVec, float blo
             StartAnimation("ded");
             _Action.Wait(Action::TYPE_OTHER, 10);
             // The script host drops the call while one of its functions runs.
-            if (Status->Events.Defeat && Core::Actions::ActionServices::_ScriptExec)
-                Core::Actions::ActionServices::_ScriptExec(*Status->Events.Defeat, nullptr);
+            if (Status->Events.Defeat && Core::GameVar::_ScriptExec)
+                Core::GameVar::_ScriptExec(*Status->Events.Defeat, nullptr);
             const int n = Engine::Random::Range(Status->DropItemCountMin, Status->DropItemCountMax);
             for (int i = 0; i < n && Status->DropItems; ++i) {
                 for (const auto& drop : *Status->DropItems) {
                     if (drop.Rate >= Engine::Random::Range(0, 100)) {
                         auto item = Core::DataManager::GetGameItemStatus(drop.Key);
                         if (!item) throw Core::GameException("drop " + drop.Key + " has no pickup record");
-                        if (Core::Actions::ActionServices::_CreateGameItem)
-                            Core::Actions::ActionServices::_CreateGameItem(
-                                GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
+                        GameItem::Create(GetPosition() + Vector3{0, Status->Rect.height * 0.5f, 0}, item, {1, 1, 1});
                         break;
                     }
                 }

@@ -133,14 +133,24 @@ public:
     float MoveAnimSpeed() const { return _MoveAnimSpeed; }
     void _ComboCancelPresentation();
 
-    // ---- seams to modules that land on their own; each owner installs its entry.
-    // The floating damage number: TextEffect.Create(text, pos, scale, color) unless replaced.
-    static std::function<void(const std::string& text, Engine::Vector3 pos, float scale, Engine::Color color)>
-        _ShowText;
     // Whether this fighter is the player (the skill reader keeps private copies of its specials).
     virtual bool _IsPlayer() const { return false; }
 
 protected:
+    // The steps of one frame, in order.
+    struct ClipChoice {
+        std::string Clip;
+        float Speed = -1;  // below 0: leave the clip's speed alone
+    };
+    bool _UpdateActionClock(float dt);
+    void _UpdatePushAndGravity(float dt);
+    void _PushApartAndBound();
+    void _UpdatePlacement();
+    void _UpdateFlash(float dt);
+    ClipChoice _ChooseClip();
+    std::string _UpdateCharge(float dt, std::string clip);
+    void _PlayClip(const std::string& clip, float clip_speed);
+
     void _Build();
     void _CreateEffect(const std::string& key);  // part 0 of an effect record on the model
     void _PlaySound(const std::optional<std::string>& id, float pitch = 1);

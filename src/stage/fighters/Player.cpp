@@ -267,7 +267,7 @@ void Player::DefeatResult(Chr* chr) {
     float height = 0;
     if (auto* model = _Model.Get()) height = model->transform().LocalPosition().y;
     const Vector3 at{localPosition.x, localPosition.y + height, -localPosition.y};
-    if (_ShowText) _ShowText("XP+" + std::to_string(exp), at, 0.8f, Color{1, 1, 0, 1});
+    TextEffect::Create("XP+" + std::to_string(exp), at, 0.8f, Color{1, 1, 0, 1});
 }
 
 std::shared_ptr<Chr> Player::GetTarget() {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "actions/ActionServices.h"
 #include "engine/render/MeshRenderer.h"
+#include "framework/ScopedEntry.h"
 #include "stage/fighters/AIChr.h"
 #include "stage/fighters/AI_Atk.h"
 #include "stage/fighters/AI_AtkHorizontal.h"
@@ -320,7 +320,7 @@ TEST_F(AIChrTest, DeadEnemyBlinksElevenTimesThenLeavesAndTheCountReachesZero) {
     auto p = Foe("p", {0.2f, 0, 0});
     ASSERT_EQ(Core::GameVar::EnemyCount, 1);
     int killed = 0;
-    Core::GameVar::_OnEnemyKilled = [&] { ++killed; };
+    Core::ScopedEntry onKilled(Core::GameVar::_OnEnemyKilled, [&] { ++killed; });
     e->Status->HP = 1;
     e->Damage(p, 50, {}, 0, 0);
     ASSERT_FALSE(e->IsAlive);
@@ -344,7 +344,6 @@ TEST_F(AIChrTest, DeadEnemyBlinksElevenTimesThenLeavesAndTheCountReachesZero) {
     EXPECT_EQ(killed, 1);
     EXPECT_EQ(e->Status, nullptr);
     EXPECT_EQ(Core::GameVar::FindChr("t_e"), nullptr);
-    Core::GameVar::_OnEnemyKilled = nullptr;
 }
 
 TEST_F(AIChrTest, MapObjectLeavesWithoutBlinking) {
@@ -380,12 +379,8 @@ TEST_F(AIChrTest, TimedFighterDiesOnTimeAndLeavesWithoutBlinking) {
 
 TEST_F(AIChrTest, AddChrCommandBuildsPlainAndTimedFighters) {
     PutEnemy("t_e", "");
-    auto p = Foe("p", {0.3f, 0, 0.1f});  // a fighter exists: the services are installed
-    ASSERT_TRUE(Core::Actions::ActionServices::_NewAIChr);
-    auto plain = Core::Actions::ActionServices::_NewAIChr("t_e", Core::DataManager::GetChrStatus("t_e", false),
-                                                          {0.3f, 0, 0.1f}, PLAYER, 0);
-    auto timed = Core::Actions::ActionServices::_NewAIChr("t_e", Core::DataManager::GetChrStatus("t_e", false),
-                                                          {0.3f, 0, 0.1f}, PLAYER, 2);
+    auto plain = AIChr::New("t_e", Core::DataManager::GetChrStatus("t_e", false), {0.3f, 0, 0.1f}, PLAYER, 0);
+    auto timed = AIChr::New("t_e", Core::DataManager::GetChrStatus("t_e", false), {0.3f, 0, 0.1f}, PLAYER, 2);
     ASSERT_NE(dynamic_cast<AIChr*>(plain.get()), nullptr);
     EXPECT_EQ(dynamic_cast<AIChrTimer*>(plain.get()), nullptr);
     EXPECT_EQ(plain->Status->Group, ENEMY);

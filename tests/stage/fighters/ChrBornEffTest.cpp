@@ -2,7 +2,6 @@
 
 #include "engine/core/SceneObject.h"
 #include "framework/gui/GUIController.h"
-#include "script/host/ScriptServices.h"
 #include "stage/ChrHPBar.h"
 #include "stage/ChrBornEff.h"
 #include "stage/fighters/AIChr.h"
@@ -99,13 +98,13 @@ TEST_F(ChrBornEffTest, EventsRunTheirListByIndexAndUnknownNamesFail) {
 
 namespace {
 
-TEST_F(ChrBornEffTest, ScriptEntriesSpawnThroughTheEffectAndOpenTheBossBar) {
+TEST_F(ChrBornEffTest, SpawnEffectBringsItsEnemyAndTheBossBarOpens) {
     auto boss = Spawn<AIChr>("t_e", "boss", {0, 0, 0});
-    Core::ScriptServices::_ChrBorn("circle", "t_e", {0.2f, 1, 0}, 0);
+    ASSERT_NE(ChrBornEff::Create("circle", "t_e", {0.2f, 1, 0}, 0), nullptr);
     RunSeconds(0.6f);
     EXPECT_EQ(Core::GameVar::Chrs.size(), 2u);
-    EXPECT_THROW(Core::ScriptServices::_ChrBorn("no_such", "t_e", {}, 0), Core::GameException);
-    Core::ScriptServices::_BossHPBar(*boss);
+    EXPECT_EQ(ChrBornEff::Create("no_such", "t_e", {}, 0), nullptr);
+    ChrHPBar::Create(boss);
     EXPECT_TRUE(Core::GameVar::GUICon->ContainsKey(ChrHPBar::KEY));
 }
 

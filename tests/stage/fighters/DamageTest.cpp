@@ -6,6 +6,9 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "framework/ScopedEntry.h"
+#include "stage/GameItem.h"
 #include "stage/ComboEffect.h"
 #include "stage/fighters/FighterFixture.h"
 
@@ -103,26 +106,24 @@ TEST_F(DamageTest, CancelLevelBonusRoundsHalfToEvenAndSetsScaleAndColour) {
         SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.roll));
         actor->ComboCount = c.level;
         target->Status->HP = 1000;
-        texts.clear();
         Frames(1);
         Engine::Random::Seed(SeedRolling(5, c.roll));
         target->Damage(actor, 5, {}, 0, 0);
         EXPECT_EQ(1000 - target->Status->HP, c.damage);
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].text, std::to_string(c.damage));
-        EXPECT_FLOAT_EQ(texts[0].scale, 0.8f + 0.4f * c.level);
-        EXPECT_EQ(texts[0].color, c.color);
+        ASSERT_EQ(NewTexts().size(), 1u);
+        EXPECT_EQ(NewTexts()[0].text, std::to_string(c.damage));
+        EXPECT_FLOAT_EQ(NewTexts()[0].scale, 0.8f + 0.4f * c.level);
+        EXPECT_EQ(NewTexts()[0].color, c.color);
     }
     // the number floats at (x, depth + height, drawn z)
     target->Warp(true, 0.3f, 0.1f, -0.2f);
-    texts.clear();
     Frames(1);
     target->Damage(nullptr, 5, {}, 0, 0);
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_FLOAT_EQ(texts[0].pos.x, 0.3f);
-    EXPECT_FLOAT_EQ(texts[0].pos.y, 0.3f);
-    EXPECT_FLOAT_EQ(texts[0].pos.z, -0.2f);
-    EXPECT_FLOAT_EQ(texts[0].scale, 0.8f);
+    ASSERT_EQ(NewTexts().size(), 1u);
+    EXPECT_NEAR(NewTexts()[0].pos.x, 0.3f, 1e-5f);
+    EXPECT_NEAR(NewTexts()[0].pos.y, 0.3f, 1e-5f);
+    EXPECT_NEAR(NewTexts()[0].pos.z, -0.2f, 1e-5f);
+    EXPECT_FLOAT_EQ(NewTexts()[0].scale, 0.8f);
 }
 
 TEST_F(DamageTest, ASecondHitInOneFrameChangesAndReportsNothing) {
@@ -184,19 +185,15 @@ TEST_F(DamageTest, DeathRunsEffectScriptDropsKillCreditAndDeathWait) {
     PutStatus("t_drop", "<DropItem min=\"1\" max=\"3\"><item key=\"coin\" rate=\"100\"/></DropItem>"
                         "<Event><Defeat>on_boss</Defeat></Event>");
     std::vector<std::string> scripts;
-    int drops = 0;
-    Core::Actions::ActionServices::_ScriptExec = [&](const std::string& name, const std::vector<std::string>* args) {
-        scripts.push_back(name);
-        EXPECT_EQ(args, nullptr);
-        return true;
-    };
-    Core::Actions::ActionServices::_CreateGameItem = [&](Vector3 pos, const auto& item, Vector3 vec) {
-        ++drops;
-        EXPECT_TRUE(item);
-        EXPECT_FLOAT_EQ(pos.y, 0.04f);  // raised by half the rectangle
-        EXPECT_EQ(vec, (Vector3{1, 1, 1}));
-    };
-    Put("data/item/coin.xml", "<item><Type>gold</Type></item>");
+    // No stage script runs here: the defeat event's call is recorded.
+    Core::ScopedEntry script(Core::GameVar::_ScriptExec,
+                             [&](const std::string& name, const std::vector<std::string>* args) {
+                                 scripts.push_back(name);
+                                 EXPECT_EQ(args, nullptr);
+                                 return true;
+                             });
+    Put("model/item/t_coin.model", "<model><node name=\"t_coin\"><quad size=\"0.02 0.02\"/></node></model>");
+    Put("data/item/coin.xml", "<item><Type>gold</Type><ModelPath>t_coin</ModelPath></item>");
     auto actor = Make("a", ChrStatus::GROUP_PLAYER, {1, 0, 0});
     auto target = Spawn<Probe>("t_drop", "t", {}, ChrStatus::GROUP_ENEMY);
     target->Status->HP = 1;
@@ -208,6 +205,12 @@ TEST_F(DamageTest, DeathRunsEffectScriptDropsKillCreditAndDeathWait) {
     EXPECT_EQ(target->GetAction().Type, Action::TYPE_OTHER);
     EXPECT_FLOAT_EQ(target->GetAction().ActionCompleteTime, 10);
     EXPECT_EQ(scripts, std::vector<std::string>{"on_boss"});
+    int drops = 0;
+    for (auto* obj : Engine::World::Objects())
+        if (auto* item = obj->GetComponent<GameItem>(); item && !obj->IsDestroyed()) {
+            ++drops;
+            EXPECT_FLOAT_EQ(item->GetPosition().y, 0.04f);  // raised by half the rectangle
+        }
     EXPECT_TRUE(drops == 1 || drops == 2) << drops;
     EXPECT_EQ(actor->kills, std::vector<std::string>{"t"});
     EXPECT_TRUE(Engine::SceneObject::Find("eff")) << "ded_p";

@@ -1,23 +1,25 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "actions/ActionFactory.h"
-#include "actions/ActionServices.h"
 #include "actions/model/IAction.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "framework/sound/SoundController.h"
 #include "framework/TimeManager.h"
 #include "gamedata/DataManager.h"
 #include "stage/fighters/Chr.h"
 #include "gamedata/records/ChrStatus.h"
 #include "stage/fighters/Player.h"
+#include "support/FloatingTexts.h"
 #include "support/TestFixture.h"
 
 // A command that notes its name and its sender's name when it runs.
@@ -41,12 +43,8 @@ public:
 // phase that runs the scene's timer and every fighter in list order, as the stage loop does.
 class FighterTest : public TessTest {
 protected:
-    struct Text {
-        std::string text;
-        Engine::Vector3 pos;
-        float scale;
-        Engine::Color color;
-    };
+    // The floating texts made since the last frame.
+    static std::vector<FloatingText> NewTexts() { return FloatingTexts(true); }
 
     void SetUp() override {
         TessTest::SetUp();
@@ -67,16 +65,12 @@ protected:
         // play tests see the shipped stage scripts do it)
         Core::GameVar::IsChrEnable = true;
         // record numbers as written: no difficulty scaling on entry
-        Core::GameVar::_ApplyGameLevel = nullptr;
-        Chraracter::Chr::_ShowText = [this](const std::string& t, Engine::Vector3 p, float s, Engine::Color c) {
-            texts.push_back({t, p, s, c});
-        };
+        noLevel.emplace(Core::GameVar::_ApplyGameLevel, nullptr);
     }
     void TearDown() override {
         Core::GameVar::Dispose();
         Core::GameVar::_ResetStatics();
-        Core::GameVar::_ApplyGameLevel = savedLevel;
-        Chraracter::Chr::_ShowText = savedText;
+        noLevel.reset();
         Core::DataManager::_ResetStatics();
         Engine::Time::SetTimeScale(1);
         TessTest::TearDown();
@@ -144,7 +138,5 @@ protected:
     };
 
     Loop* mono = nullptr;
-    std::vector<Text> texts;
-    decltype(Chraracter::Chr::_ShowText) savedText = Chraracter::Chr::_ShowText;
-    decltype(Core::GameVar::_ApplyGameLevel) savedLevel = Core::GameVar::_ApplyGameLevel;
+    std::optional<Core::ScopedEntry<void(Chraracter::Chr&)>> noLevel;
 };

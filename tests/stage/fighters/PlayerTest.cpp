@@ -7,6 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "framework/ScopedEntry.h"
 #include "stage/fighters/PlayerFixture.h"
 #include "gamedata/records/SkillData.h"
 #include "gamedata/records/SkillElement.h"
@@ -198,8 +199,9 @@ TEST_F(PlayerTest, TargetBoxShowsOnHitsAndHidesTwoSecondsAfterTheKill) {
     EXPECT_TRUE(p->IsTargetStatusTimer());
     EXPECT_EQ(Core::GameVar::KilledCount, 1);
     EXPECT_EQ(Core::GameVar::GetExp, 7);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, "XP+7");
+    std::vector<std::string> shown;
+    for (const auto& t : NewTexts()) shown.push_back(t.text);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "XP+7"), shown.end());
     RunSeconds(1.9f);
     EXPECT_TRUE(Active(icon));
     RunSeconds(0.2f);
@@ -299,15 +301,15 @@ TEST_F(PlayerDeathTest, WithoutABallGameOverSavesAndReturnsToTheMap) {
 TEST_F(PlayerDeathTest, StageOnMapFallsBackToTheStageKey) {
     Put("data/stage/s07.xml", "<stage><model>s07</model></stage>");
     Put("data/stage/s08.xml", "<stage><model>s08</model><stage_on_map>m_9</stage_on_map></stage>");
-    auto running = Core::DataManager::_RunningStageOnMap;
-    Core::DataManager::_RunningStageOnMap = nullptr;
-    Core::DataManager::CurrentStage = "s07";
-    EXPECT_EQ(savedStageOnMap(), "s07");
-    Core::DataManager::CurrentStage = "s08";
-    EXPECT_EQ(savedStageOnMap(), "m_9");
-    Core::DataManager::_RunningStageOnMap = [] { return std::optional<std::string>("s01"); };
+    {
+        Core::ScopedEntry noStage(Core::DataManager::_RunningStageOnMap, nullptr);
+        Core::DataManager::CurrentStage = "s07";
+        EXPECT_EQ(savedStageOnMap(), "s07");
+        Core::DataManager::CurrentStage = "s08";
+        EXPECT_EQ(savedStageOnMap(), "m_9");
+    }
+    Core::ScopedEntry running(Core::DataManager::_RunningStageOnMap, [] { return std::optional<std::string>("s01"); });
     EXPECT_EQ(savedStageOnMap(), "s01") << "the running stage's record comes first";
-    Core::DataManager::_RunningStageOnMap = running;
 }
 
 }  // namespace
