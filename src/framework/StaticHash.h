@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/GameException.h"
+
 namespace Lib::Collections {
 
 template <typename TKey, typename TValue>
@@ -16,9 +18,10 @@ struct StaticKeyItem {
     TValue Value{};
 };
 
-// Raised by a full map or a failed removal; these errors carry no message of their own.
-[[noreturn]] void ThrowStaticHashError();
-[[noreturn]] void ThrowStaticHashIndexError();
+// Raised by a full map or a failed removal; these errors carry no message of their own. Inline, so
+// that the script language, which keys its tables with these, needs no framework object code.
+[[noreturn]] inline void ThrowStaticHashError() { throw Core::GameException(""); }
+[[noreturn]] inline void ThrowStaticHashIndexError() { throw Core::GameException("index out of range"); }
 
 // Map of fixed capacity over an array of slots, searched linearly. Never allocates after
 // construction for keys and values that keep their buffers (strings are cleared, not freed).

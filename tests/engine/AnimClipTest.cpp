@@ -2,13 +2,13 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/content/Resources.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class AnimClipTest : public TessTest {};
+class AnimClipTest : public EngineTest {};
 
 TEST_F(AnimClipTest, ReadsTracksEventsAndWrap) {
     auto clip = AnimationClip::Parse(R"(<clip length="0.5" wrap="loop">

@@ -11,7 +11,7 @@
 #include "engine/render/SoftwareSurface.h"
 #include "engine/render/Texture.h"
 #include "support/Golden.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -19,11 +19,11 @@ namespace {
 
 constexpr int W = 160, H = 160;
 
-class AnimGoldenTest : public TessTest {
+class AnimGoldenTest : public EngineTest {
 protected:
     SoftwareSurface* surface = nullptr;
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         auto s = std::make_unique<SoftwareSurface>(W, H);
         surface = s.get();
         Render::SetBackend(std::move(s));

@@ -7,7 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -28,17 +28,17 @@ struct Configured : Component, ModelAttributeReceiver {
 };
 struct Plain : Component {};
 
-class AnimModelTest : public TessTest {
+class AnimModelTest : public EngineTest {
 protected:
     std::vector<std::string> calls;
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         g_calls = &calls;
         ComponentRegistry::Register<Configured>("AnimTestConfigured");
         ComponentRegistry::Register<Plain>("AnimTestPlain");
     }
     void TearDown() override {
-        TessTest::TearDown();
+        EngineTest::TearDown();
         g_calls = nullptr;
     }
     static float RotZ(Transform* t) { return t->LocalEulerAngles().z; }

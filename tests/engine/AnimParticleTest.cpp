@@ -3,18 +3,18 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/render/MeshRenderer.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class AnimParticleTest : public TessTest {
+class AnimParticleTest : public EngineTest {
 protected:
     ParticleSystem* ps = nullptr;
     MeshRenderer* renderer = nullptr;
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         auto* obj = SceneObject::Create("fx");
         ps = obj->AddComponent<ParticleSystem>();
         ParticleSettings s;

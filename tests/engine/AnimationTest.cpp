@@ -3,14 +3,14 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationEvents.h"
 #include "engine/core/SceneObject.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
 // root "m" > "body" > "arm"; every event received is logged with the frame it arrived in.
-class AnimationTest : public TessTest {
+class AnimationTest : public EngineTest {
 protected:
     SceneObject* root = nullptr;
     Transform* body = nullptr;
@@ -19,7 +19,7 @@ protected:
     std::vector<std::string> log;
 
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         root = SceneObject::Create("m");
         body = &SceneObject::Create("body", &root->transform())->transform();
         arm = &SceneObject::Create("arm", body)->transform();

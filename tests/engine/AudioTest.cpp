@@ -8,7 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -37,10 +37,10 @@ std::string MakeWav(double seconds, int rate = 8000) {
     return out;
 }
 
-class AudioTest : public TessTest {
+class AudioTest : public EngineTest {
 protected:
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         Resources::SetOverlay("sound/one_second.wav", MakeWav(1.0));
         Resources::SetOverlay("sound/broken.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
         obj = SceneObject::Create("SoundController");
@@ -166,7 +166,7 @@ TEST_F(AudioTest, DestroyingTheObjectStopsItsSound) {
 }
 
 // The OpenAL path on OpenAL Soft's silent output, so it runs without a sound card.
-class AudioDeviceTest : public TessTest {};
+class AudioDeviceTest : public EngineTest {};
 
 TEST_F(AudioDeviceTest, OpenAlPlaysAndStops) {
     setenv("ALSOFT_DRIVERS", "null", 1);

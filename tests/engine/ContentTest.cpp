@@ -2,11 +2,11 @@
 
 #include "engine/content/Resources.h"
 #include "engine/content/Xml.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
-class ContentTest : public TessTest {};
+class ContentTest : public EngineTest {};
 
 TEST_F(ContentTest, BadPathsAreRefused) {
     const char* bad[] = {"", "/etc/passwd", "../secret", "data/../../x", "data\\sys", "a/..", ".."};

@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -21,15 +21,15 @@ struct Traced : Component {
     void OnDestroy() override { g_trace->push_back(id + ".OnDestroy"); }
 };
 
-class CoreTest : public TessTest {
+class CoreTest : public EngineTest {
 protected:
     std::vector<std::string> trace;
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         g_trace = &trace;
     }
     void TearDown() override {
-        TessTest::TearDown();
+        EngineTest::TearDown();
         g_trace = nullptr;
     }
     int Count(const std::string& s) const { return static_cast<int>(std::count(trace.begin(), trace.end(), s)); }

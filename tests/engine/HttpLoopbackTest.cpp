@@ -4,7 +4,7 @@
 
 #include "engine/http/Http.h"
 #include "support/LoopbackHttpServer.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -23,10 +23,10 @@ LoopbackHttpServer::Response Answer(const LoopbackHttpServer::Request& r) {
     return {"500 Internal Server Error", ""};
 }
 
-class HttpLoopbackTest : public TessTest {
+class HttpLoopbackTest : public EngineTest {
 protected:
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         RuntimeOptions opt = Runtime::Options();
         opt.realHttp = true;
         Runtime::Init(opt);

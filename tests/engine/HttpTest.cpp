@@ -4,7 +4,7 @@
 
 #include "engine/http/FakeHttp.h"
 #include "engine/http/Http.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -57,7 +57,7 @@ std::string MakePng(int w, int h, const std::vector<uint8_t>& rgba) {
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", z) + chunk("IEND", "");
 }
 
-class HttpTest : public TessTest {
+class HttpTest : public EngineTest {
 protected:
     FakeHttp& fake() { return *Http::Fake(); }
 };

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include "engine/platform/Platform.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class PlatformTest : public TessTest {
+class PlatformTest : public EngineTest {
 protected:
     std::string File(const std::string& name) const { return Platform::DataDir() + "/" + name; }
     // Files in the data folder other than the named ones (left-over temporaries).

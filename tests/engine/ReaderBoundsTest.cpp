@@ -12,13 +12,13 @@
 #include "engine/content/Xml.h"
 #include "engine/labels/Font.h"
 #include "engine/render/Texture.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class ReaderBoundsTest : public TessTest {
+class ReaderBoundsTest : public EngineTest {
 protected:
     std::string PngOf(int w, int h) {
         std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 200);

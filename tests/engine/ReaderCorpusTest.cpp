@@ -4,14 +4,14 @@
 #include "support/FuzzCorpus.h"
 
 #include "engine/runtime/ReaderFuzz.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
-class ReaderCorpusTest : public TessTest {
+class ReaderCorpusTest : public EngineTest {
 protected:
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         Engine::Log::SetErrorHook(nullptr);  // the corpus names missing textures on purpose
     }
     static void Replay(const char* name, void (*one)(const std::uint8_t*, std::size_t)) {

@@ -11,7 +11,7 @@
 #include "engine/render/SoftwareSurface.h"
 #include "support/Golden.h"
 #include "engine/render/WindowBackend.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
@@ -58,10 +58,10 @@ void ExpectColor(Color actual, Color expected, float tol = 1.5f / 255) {
 // Pixels of a with no pixel within `radius` in b that is within `tol` in every channel: small
 // colour drift and edges moved by a pixel or two pass, a missing or flipped picture does not.
 
-class RenderTest : public TessTest {
+class RenderTest : public EngineTest {
 protected:
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         auto s = std::make_unique<SoftwareSurface>(W, H);
         surface = s.get();
         Render::SetBackend(std::move(s));

@@ -6,13 +6,13 @@
 #include "engine/input/TouchInjector.h"
 #include "engine/input/TouchReplay.h"
 #include "engine/render/Screen.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class InputTest : public TessTest {
+class InputTest : public EngineTest {
 protected:
     // The one touch of `finger` this frame (fails when it is missing).
     Touch Finger(int finger) {

@@ -8,16 +8,16 @@
 #include "engine/render/Render.h"
 #include "engine/render/SoftwareSurface.h"
 #include "engine/render/Texture.h"
-#include "support/TestFixture.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 
 namespace {
 
-class LabelsTest : public TessTest {
+class LabelsTest : public EngineTest {
 protected:
     void SetUp() override {
-        TessTest::SetUp();
+        EngineTest::SetUp();
         font = Font::Default();
         ASSERT_TRUE(font);
         ASSERT_TRUE(Font::TrueTypeAvailable());

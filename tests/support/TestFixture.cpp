@@ -1,48 +1,7 @@
 #include "support/TestFixture.h"
 
-#include <unistd.h>
-
 #include "scenes/GameStartup.h"
 
-void TessTest::SetUp() {
-    Engine::Log::BeginCapture();
-    Engine::Log::SetErrorHook([this](std::string_view text) {
-        for (auto& [fragment, seen] : expected_)
-            if (text.find(fragment) != std::string_view::npos) {
-                seen = true;
-                return;
-            }
-        ADD_FAILURE() << "unexpected error: " << text;
-    });
-    char tmpl[] = "/tmp/tess-test-XXXXXX";
-    if (char* d = mkdtemp(tmpl)) dataDir_ = d;
+void TessTest::EngineStarted() { Scenes::GameStartup::Install(); }
 
-    Engine::RuntimeOptions opt;
-    opt.video = Engine::Backend::Null;
-    opt.contentRoot = TESS_CONTENT_DIR;
-    opt.dataDir = dataDir_.string();
-    opt.fixedStep = STEP;
-    opt.seed = 12345;
-    Configure(opt);
-    Engine::Runtime::Init(opt);
-    // The program's own start-up: whatever a test replaces it replaces after this.
-    Scenes::GameStartup::Install();
-}
-
-void TessTest::TearDown() {
-    Engine::Runtime::Shutdown();
-    Scenes::GameStartup::Reset();
-    for (auto& [fragment, seen] : expected_)
-        EXPECT_TRUE(seen) << "expected error not logged: " << fragment;
-    Engine::Log::SetErrorHook(nullptr);
-    Engine::Log::EndCapture();
-    std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
-}
-
-void TessTest::ExpectError(std::string fragment) { expected_.emplace_back(std::move(fragment), false); }
-
-void TessTest::RunSeconds(float seconds) {
-    int n = static_cast<int>(seconds / STEP + 0.5f);
-    Frames(n);
-}
+void TessTest::EngineStopped() { Scenes::GameStartup::Reset(); }

@@ -1,42 +1,10 @@
 #pragma once
-#include <gtest/gtest.h>
+#include "support/EngineFixture.h"
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "engine/content/Resources.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/runtime/Runtime.h"
-
-// A fresh engine for every test: null back ends, fixed step 1/64 s, seeded random source,
-// in-memory content overlay over the real content folder, a temporary data folder, strict errors,
-// and the game's own start-up (every scene, command and entry installed as the program has them).
-class TessTest : public ::testing::Test {
+// The engine fixture plus the game's own start-up (every scene, command and entry installed as
+// the program has them): whatever a test replaces, it replaces after this.
+class TessTest : public EngineTest {
 protected:
-    static constexpr float STEP = 1.0f / 64.0f;
-
-    void SetUp() override;
-    void TearDown() override;
-
-    // An error log line containing this text is expected (once or more) instead of failing the test.
-    void ExpectError(std::string fragment);
-    // Runs n frames.
-    void Frames(int n) { Engine::World::RunFrames(n); }
-    // Runs frames until `seconds` of real time have passed (by the fixed step).
-    void RunSeconds(float seconds);
-
-    const std::filesystem::path& DataDir() const { return dataDir_; }
-
-    // What the engine is started with; a fixture may change it before the engine starts.
-    virtual void Configure(Engine::RuntimeOptions&) {}
-
-private:
-    std::vector<std::pair<std::string, bool>> expected_;
-    std::filesystem::path dataDir_;
+    void EngineStarted() override;
+    void EngineStopped() override;
 };

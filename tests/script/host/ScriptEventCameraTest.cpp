@@ -9,7 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
-#include "script/HostFixture.h"
+#include "script/host/HostFixture.h"
 
 using Core::CameraManager;
 using Core::GameVar;

@@ -10,7 +10,7 @@
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/TimerBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "script/HostFixture.h"
+#include "script/host/HostFixture.h"
 
 using Core::DataManager;
 using Core::GameVar;

@@ -9,7 +9,7 @@
 #include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/gui/BehaviourBase.h"
-#include "script/HostFixture.h"
+#include "script/host/HostFixture.h"
 #include "script/host/ScriptBehaviours.h"
 #include "engine/anim/Animation.h"
 #include "stage/ChrBornEff.h"
