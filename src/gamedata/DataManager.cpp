@@ -13,7 +13,7 @@
 #include "framework/GameException.h"
 #include "gamedata/DataParse.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
-#include "stage/fighters/AIElement.h"
+#include "stage/StageRangeController.h"
 
 namespace Core {
 
@@ -684,10 +684,7 @@ std::shared_ptr<Chraracter::AI::AIElement> DataManager::_GetAI(pugi::xml_node el
     const std::string name = NodeName(element);
     auto it = _AIBuilders.find(name);
     if (it == _AIBuilders.end()) throw GameException("Datamanager._GetAI(" + name + ") unknown node.LocalName");
-    std::shared_ptr<Chraracter::AI::AIElement> ai = it->second(element);
-    ai->Rate = AttrFloat(element, "rate");
-    ai->Timer = AttrFloat(element, "timer");
-    return ai;
+    return it->second(element);
 }
 
 void DataManager::RegisterAI(const std::string& name, AIBuilder builder) { _AIBuilders[name] = std::move(builder); }

@@ -19,7 +19,6 @@
 #include "gamedata/records/EffectStatus.h"
 #include "gamedata/records/GameItemStatus.h"
 #include "gamedata/records/Stage2StageData.h"
-#include "stage/StageRangeController.h"
 #include "gamedata/records/StageStatus.h"
 #include "gamedata/records/ThrowObjectStatus.h"
 #include "gamedata/records/TrapObjectStatus.h"
@@ -36,6 +35,8 @@ class AIElement;
 
 namespace Core {
 
+class StageRangeController;
+
 // The one holder of the game's global state and of the design-data readers and caches.
 class DataManager {
 public:
@@ -46,8 +47,8 @@ public:
     using AIList = std::vector<std::shared_ptr<Chraracter::AI::AIElement>>;
     // Builds one command from its element; the action module registers one per element name.
     using ActionBuilder = std::function<std::shared_ptr<Actions::IAction>(pugi::xml_node)>;
-    // Builds one enemy behaviour from its element (rate and timer are read here); the fighters
-    // register one per element name.
+    // Builds one enemy behaviour from its element, rate and timer included; the fighters register
+    // one per element name.
     using AIBuilder = std::function<std::shared_ptr<Chraracter::AI::AIElement>(pugi::xml_node)>;
 
     DataManager() = default;

@@ -52,7 +52,8 @@ std::vector<Entry> AllEntries() {
     using Core::DataManager;
     using Core::GameVar;
     return {
-        // ---- true inversions: a lower rank reaching a higher one
+        // ---- true inversions: a lower rank reaching a higher one, or the script host reaching
+        // back into the scene that owns it
         // The script host reaching the shop and the stage scene that runs it.
         TESS_ENTRY(ScriptServices, _CreateShop),
         TESS_ENTRY(ScriptServices, _ShowShop),
@@ -79,7 +80,9 @@ std::vector<Entry> AllEntries() {
         // A fighter's defeat event and the "script" command run a function of the running script.
         TESS_ENTRY(GameVar, _ScriptExec),
 
-        // ---- seams within one rank, with the real code as their default
+        // ---- test seams: no rank is crossed upward, the real code is installed or is the default,
+        // and tests stand in their own (a map without its links, a stage without its script, a
+        // save that fails)
         TESS_ENTRY(LoaderSeams, BuildMapPosLinkData),
         TESS_ENTRY(GameVar, _NewGUIController),
         TESS_ENTRY(GameVar, _DisposeGUIController),

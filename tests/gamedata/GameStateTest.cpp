@@ -4,6 +4,7 @@
 #include "framework/GameException.h"
 #include "framework/ScopedEntry.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
+#include "stage/StageRangeController.h"
 
 using Core::DataManager;
 using Core::GameLevelStatus;

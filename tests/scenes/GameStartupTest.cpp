@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "framework/GameVar.h"
+#include "framework/ScopedEntry.h"
 #include "scenes/GameStartup.h"
 #include "support/TestFixture.h"
 
@@ -83,4 +85,27 @@ TEST_F(GameStartupTest, ResetEmptiesAndInstallRefills) {
     Scenes::GameStartup::Install();
     Scenes::GameStartup::Install();  // twice is harmless
     EXPECT_TRUE(Scenes::GameStartup::EmptyEntries().empty());
+}
+
+// A test's stand-in ends with its scope, nested ones in order, and the start-up's entry is back.
+TEST_F(GameStartupTest, AStandInEndsWithItsScope) {
+    using Core::GameVar;
+    const std::vector<std::string> none;
+    std::vector<std::string> calls;
+    {
+        Core::ScopedEntry outer(GameVar::_ScriptExec, [&](const std::string& name, const std::vector<std::string>*) {
+            calls.push_back("outer " + name);
+            return true;
+        });
+        {
+            Core::ScopedEntry inner(GameVar::_ScriptExec, nullptr);
+            EXPECT_FALSE(GameVar::_ScriptExec);
+        }
+        EXPECT_TRUE(GameVar::_ScriptExec("f", &none));
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"outer f"});
+    // The script host's own entry: no script is running.
+    ASSERT_TRUE(GameVar::_ScriptExec);
+    EXPECT_FALSE(GameVar::_ScriptExec("f", &none));
+    EXPECT_EQ(calls.size(), 1u);
 }

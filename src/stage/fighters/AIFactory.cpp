@@ -51,15 +51,25 @@ std::shared_ptr<AIElement> Plain(Node) {
     return std::make_shared<T>();
 }
 
+// Every element then reads its weight and its time in force.
+void Register(const std::string& name, std::shared_ptr<AIElement> (*build)(Node)) {
+    DataManager::RegisterAI(name, [build](Node element) {
+        auto ai = build(element);
+        ai->Rate = AttrFloat(element, "rate");
+        ai->Timer = AttrFloat(element, "timer");
+        return ai;
+    });
+}
+
 }  // namespace
 
 void AIFactory::RegisterAll() {
-    DataManager::RegisterAI("atk", Atk);
-    DataManager::RegisterAI("follow", Plain<AI_Follow>);
-    DataManager::RegisterAI("esc", Plain<AI_Esc>);
-    DataManager::RegisterAI("wait", Plain<AI_Wait>);
-    DataManager::RegisterAI("runaway", Plain<AI_RunAway>);
-    DataManager::RegisterAI("rush", Rush);
+    Register("atk", Atk);
+    Register("follow", Plain<AI_Follow>);
+    Register("esc", Plain<AI_Esc>);
+    Register("wait", Plain<AI_Wait>);
+    Register("runaway", Plain<AI_RunAway>);
+    Register("rush", Rush);
 }
 
 }  // namespace Chraracter::AI
