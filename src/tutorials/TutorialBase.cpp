@@ -81,6 +81,8 @@ void TutorialBase::_PlaceCaption(float offsetX) {
 }
 
 void TutorialBase::Update() {
+    // A lesson stands still under the stage's pause menu, as the stage does.
+    HoldRoutines(_StagePausedByPlayer());
     if (_IsAnim && _Timer > _TimeMax) {
         _Timer = 0;
         // Characters, not bytes: a caption in any script types at the same pace.
@@ -135,6 +137,17 @@ void TutorialBase::OnDestroy() {
 void TutorialBase::_PollPointer() {
     if (!_CanOperator) return;
     const bool down = Core::XInput::InputHelper::GetMouseDown();
+    if (_StagePausedByPlayer()) {
+        // The pause menu and the help pages over it own every touch until play goes on,
+        // the one that resumes it included.
+        _IsMouseDown = false;
+        _TouchOfThePause = down;
+        return;
+    }
+    if (_TouchOfThePause) {
+        _TouchOfThePause = down;
+        return;
+    }
     auto& gui = Core::GameVar::GUICon;
     if (down) {
         if (!_IsMouseDown) {
@@ -164,6 +177,11 @@ void TutorialBase::_PollPointer() {
 bool TutorialBase::_StageSharesTouches() {
     auto* mono = Core::GameVar::Mono.Get();
     return mono && mono->Enabled() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
+}
+
+bool TutorialBase::_StagePausedByPlayer() {
+    auto* mono = Core::GameVar::Mono.Get();
+    return mono && !Core::GameVar::IsPlaying() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
 }
 
 bool TutorialBase::_IsOnGUI(Vector2 screenPos) {

@@ -89,10 +89,13 @@ protected:
     void _HideFinger();
     // Whether the stage's own touch control sees the touches now (its scene component is on).
     static bool _StageSharesTouches();
+    // The stage stands still under its pause menu (or the help pages opened from it).
+    static bool _StagePausedByPlayer();
     // Whether a press at this screen position lands on a GUI object (without pressing it).
     static bool _IsOnGUI(Engine::Vector2 screenPos);
 
     bool _CanOperator = false;
+    bool _TouchOfThePause = false;  // a touch that came down under the pause menu, till it lifts
     bool _IsMouseDown = false;
     Engine::Vector2 _MouseCurrentPos{};
     int _EventIndex = 0;
