@@ -10,8 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/labels/Utf8.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/sound/SoundController.h"
 #include "framework/XDepth.h"
@@ -268,6 +270,28 @@ void TutorialBase::_AddDummy(const std::string& name, Vector3 pos) {
 
 void TutorialBase::_ShowFinger(Vector2 point, const char* clip, float speed) {
     if (_Finger) _Finger->Show(point, clip, speed);
+}
+
+void TutorialBase::_ShowFingerOn(const char* key, Vector2 fallback, const char* clip) {
+    const auto& gui = Core::GameVar::GUICon;
+    auto* cams = Core::GameVar::Camera.get();
+    auto obj = gui && gui->ContainsKey(key) ? gui->Find(key) : nullptr;
+    if (!obj || !cams || !cams->GUICam) return _ShowFinger(fallback, clip);
+    const Engine::Rect& r = obj->Rect;
+    _ShowFingerAtScreen(cams->GUICam->WorldToScreenPoint({r.x + r.width / 2, r.y + r.height / 2, 0}), fallback, clip);
+}
+
+void TutorialBase::_ShowFingerOnWorld(Vector2 world, Vector2 fallback, const char* clip) {
+    auto* cams = Core::GameVar::Camera.get();
+    if (!cams || !cams->MainCam) return _ShowFinger(fallback, clip);
+    _ShowFingerAtScreen(cams->MainCam->WorldToScreenPoint({world.x, world.y, 0}), fallback, clip);
+}
+
+void TutorialBase::_ShowFingerAtScreen(Vector3 screen, Vector2 fallback, const char* clip) {
+    const float w = static_cast<float>(Engine::Screen::Width()), h = static_cast<float>(Engine::Screen::Height());
+    if (!(w > 0 && h > 0 && screen.x >= 0 && screen.x <= w && screen.y >= 0 && screen.y <= h))
+        return _ShowFinger(fallback, clip);
+    _ShowFinger({screen.x / w, screen.y / h}, clip);
 }
 
 void TutorialBase::_HideFinger() {

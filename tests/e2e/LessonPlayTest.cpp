@@ -1,5 +1,7 @@
 #include "PlayFixture.h"
 
+#include <set>
+
 #include "engine/core/SceneObject.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
@@ -7,6 +9,11 @@
 #include "scenes/worldmap/MapController.h"
 #include "scenes/worldmap/MapPosLinkData.h"
 #include "scenes/worldmap/MapStageData.h"
+#include "engine/render/Camera.h"
+#include "framework/CameraManager.h"
+#include "framework/gui/GUIController.h"
+#include "framework/gui/TapFinger.h"
+#include "tutorials/HowtoLevelUpBehaviour.h"
 #include "tutorials/HowtoMapControlBehaviour.h"
 #include "gamedata/records/ChrStatus.h"
 #include "gamedata/records/PlayerData.h"
@@ -28,6 +35,24 @@ protected:
     static HowtoMapControlBehaviour* MapLesson() {
         auto* obj = Engine::SceneObject::Find("HowtoMapControlBehaviour");
         return obj ? obj->GetComponent<HowtoMapControlBehaviour>() : nullptr;
+    }
+    // Where the lesson's finger points, on the screen (pixels from the lower left), while shown.
+    static std::optional<Engine::Vector2> FingerOnScreen() {
+        auto* obj = Engine::SceneObject::Find("TapFinger");
+        auto* finger = obj ? obj->GetComponent<TapFinger>() : nullptr;
+        if (!finger || !finger->IsShow()) return std::nullopt;
+        const Engine::Vector3 s = GameVar::Camera->GUICam->WorldToScreenPoint(obj->transform().Position());
+        return Engine::Vector2{s.x, s.y};
+    }
+    static Engine::Vector2 OnScreen(Engine::Camera* cam, Engine::Vector2 world) {
+        const Engine::Vector3 s = cam->WorldToScreenPoint({world.x, world.y, 0});
+        return {s.x, s.y};
+    }
+    static bool FingerOnButton(const char* key) {
+        const auto at = FingerOnScreen();
+        if (!at || !GameVar::GUICon->ContainsKey(key)) return false;
+        const Engine::Vector3 w = X2D::XGUI::GUIController::ScreenToGUI({at->x, at->y, 0});
+        return GameVar::GUICon->Find(key)->Rect.Contains({w.x, w.y});
     }
     // Where the arena's position stands, in the map's own frame and on the view.
     static Engine::Vector3 ArenaLocal() {
@@ -54,7 +79,13 @@ TEST_F(LessonPlayTest, TheMapLessonEntersTheArenaOnceAndTheNextVisitIsThePlayers
     const Engine::Vector3 arena = ArenaLocal();
     EXPECT_LT(Engine::Vector2::Distance({arena.x + root.x, arena.y + root.y}, HowtoMapControlBehaviour::STAGE_POS),
               0.02f);
+    const auto finger = FingerOnScreen();
+    ASSERT_TRUE(finger) << "no finger on the stage to tap";
+    EXPECT_LT(Engine::Vector2::Distance(*finger, OnScreen(GameVar::Camera->MainCam.Get(), HowtoMapControlBehaviour::STAGE_POS)),
+              8.0f)
+        << "the finger points beside the stage";
     ASSERT_TRUE(RunUntil([] { return MapLesson() && MapLesson()->IsTapGUI(); }, 10)) << "the stage tap missed";
+    EXPECT_TRUE(FingerOnButton("go_bt")) << "the finger points beside the go button";
     const Engine::Vector3 marker = Engine::SceneObject::Find("player")->transform().LocalPosition();
     EXPECT_NEAR(marker.x, arena.x, 1e-4f);
     EXPECT_NEAR(marker.y, arena.y, 1e-4f);
@@ -97,7 +128,23 @@ TEST_F(LessonPlayTest, TheLevelUpLessonSpendsThePointAndHandsTheMapBack) {
     EXPECT_FALSE(Exists("HowtoMapControlBehaviour"));
     EXPECT_TRUE(HasVar("how_lvup_shown"));
     const int hp = DataManager::PlayerStatus->BaseHP;
-    ASSERT_TRUE(RunUntil([] { return !Exists("HowtoLevelUpBehaviour"); }, 25)) << "the lesson never ended";
+    // each finger, once shown, points at the button its step asks for
+    std::set<std::string> pointedAt, missed;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            auto* obj = Engine::SceneObject::Find("HowtoLevelUpBehaviour");
+            auto* lesson = obj ? obj->GetComponent<HowtoLevelUpBehaviour>() : nullptr;
+            if (!lesson) return true;
+            const auto key = HowtoLevelUpBehaviour::ExpectedKey(lesson->EventIndex());
+            if (key && lesson->IsTapGUI() && FingerOnScreen())
+                (FingerOnButton(key->c_str()) ? pointedAt : missed).insert(*key);
+            return false;
+        },
+        25))
+        << "the lesson never ended";
+    EXPECT_EQ(pointedAt, (std::set<std::string>{"status_bt", "status_hp_up_bt", "levelup_apply_bt",
+                                                "levelup_apply_ok", "status_back_bt"}));
+    EXPECT_TRUE(missed.empty()) << "a finger beside " << *missed.begin();
     EXPECT_TRUE(MapOn());
     EXPECT_EQ(DataManager::PlayerData->LevelUpCount.Get(), 0);
     EXPECT_GT(DataManager::PlayerStatus->BaseHP, hp) << "HP raised by the point";
