@@ -195,6 +195,11 @@ Result Play(const Options& opt, const StageRun& run, const std::string& dataDir)
     // s00's lesson waits for the touches its finger shows, which this player does not follow: its
     // mark is set, so the stage's own waves are played as after the lesson
     DataManager::Vars->Set("tutorial1_shown", "1");
+    // the road's reward events and scroll board wait for touches too: they count as taken, and
+    // the stages end at their flags as when played again
+    for (const char* got : {"got_skill1", "got_skill2", "got_skill3", "got_syuriken", "got_gravity_syuriken"})
+        DataManager::Vars->Set(got, "1");
+    for (int i = 1; i <= 6; ++i) DataManager::Vars->Set("collect_scroll_" + std::to_string(i), "true");
     DataManager::StageIndex->Set(run.index);
     auto queue = std::make_shared<::ChangeSceneBehaviourScript::StepList>();
     ::ChangeSceneBehaviourScript::AddPreloadData(std::string("data/preload/") + run.key, *queue);

@@ -84,7 +84,11 @@ void TutorialBase::_PlaceCaption(float offsetX) {
 
 void TutorialBase::Update() {
     // A lesson stands still under the stage's pause menu, as the stage does.
-    HoldRoutines(_StagePausedByPlayer());
+    const bool paused = _StagePausedByPlayer();
+    HoldRoutines(paused);
+    // The help pages over the pause menu switch the controls on for their own touches: when play
+    // goes on, a stage the event holds stays the event's.
+    if (_HoldsStage && !paused) Core::GameVar::CanOperator = false;
     if (_IsAnim && _Timer > _TimeMax) {
         _Timer = 0;
         // Characters, not bytes: a caption in any script types at the same pace.

@@ -100,6 +100,8 @@ protected:
     static bool _IsOnGUI(Engine::Vector2 screenPos);
 
     bool _CanOperator = false;
+    // Set while the event has taken the stage's controls from the player (they stay off).
+    bool _HoldsStage = false;
     bool _TouchOfThePause = false;  // a touch that came down under the pause menu, till it lifts
     bool _IsMouseDown = false;
     Engine::Vector2 _MouseCurrentPos{};
