@@ -119,6 +119,10 @@ void ComboEffect::AddCombo() {
     }
 }
 
+void ComboEffect::SetVisible(bool visible) {
+    if (auto* parent = _TextParent.Get()) parent->SetActive(visible);
+}
+
 void ComboEffect::Update(float dt) {
     _ComboTimer += dt;
     if (_ComboTimer > COMBO_TIME) ComboCount = 0;

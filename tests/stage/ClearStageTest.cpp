@@ -204,6 +204,7 @@ TEST_F(ClearStageTest, TheHudStaysHiddenUnderTheResults) {
     }
     EXPECT_FALSE(Active(icon)) << "the HUD came back";
     EXPECT_FALSE(player->WeaknessScreen()->IsVisible);
+    EXPECT_FALSE(GameVar::ComboEff->GetHitText()->ActiveInHierarchy()) << "the combo counter stayed";
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {
