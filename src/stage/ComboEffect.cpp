@@ -33,6 +33,24 @@ void ShowLabel(Engine::SceneObject& label, bool visible) {
     label.ForEachComponentInChildren<Engine::MeshRenderer>([&](Engine::MeshRenderer* r) { r->SetEnabled(visible); });
 }
 
+// The spot at 0.88 of the width leaves no room for the last digit on a wide screen (the digits
+// are right-aligned, so the last one always sits in the rightmost slot): the counter moves in
+// until that slot is on screen.
+void KeepOnScreen(const Engine::Camera& cam, Engine::SceneObject& counter, SpriteText& text) {
+    auto* r = text.Renderer();
+    if (!r) return;
+    const float limit = 0.99f * static_cast<float>(Engine::Screen::Width());
+    const Engine::Bounds b = r->WorldBounds();
+    const float right = std::max(cam.WorldToScreenPoint(b.Min()).x, cam.WorldToScreenPoint(b.Max()).x);
+    if (!(right > limit)) return;
+    const float y = cam.WorldToScreenPoint(counter.transform().Position()).y;
+    const Engine::Vector3 from = cam.ScreenToWorldPoint({right, y, 0});
+    const Engine::Vector3 to = cam.ScreenToWorldPoint({limit, y, 0});
+    Engine::Vector3 at = counter.transform().Position();
+    at.x += to.x - from.x;
+    counter.transform().SetPosition(at);
+}
+
 }  // namespace
 
 ComboEffect::~ComboEffect() {
@@ -64,6 +82,7 @@ std::shared_ptr<ComboEffect> ComboEffect::Create() {
     text->transform().SetParent(&parent->transform(), false);
     text->transform().SetLocalPosition({0.05f, 0, 0});
     combo->_TextObject = &text->Object();
+    if (cam) KeepOnScreen(*cam, *obj, *text);
 
     auto* label = Engine::ModelTemplate::Instantiate("gui/hit_txt", &parent->transform());
     if (!label) throw Core::GameException("missing model gui/hit_txt");
@@ -96,6 +115,10 @@ void ComboEffect::AddCombo() {
                         : ComboCount < 1000 ? 0.0295422f : 0.06297487f;
         label->transform().SetLocalPosition({x, -0.01171017f, 0});
     }
+}
+
+void ComboEffect::SetVisible(bool visible) {
+    if (auto* parent = _TextParent.Get()) parent->SetActive(visible);
 }
 
 void ComboEffect::Update(float dt) {

@@ -22,6 +22,8 @@ public:
     virtual void AddCombo();
     // One frame: half a second without a hit ends the combo (pause or not).
     void Update(float dt);
+    // Shown and hidden with the rest of the HUD; the count and its timer go on meanwhile.
+    void SetVisible(bool visible);
 
     int ComboCount = 0;     // hits of the running combo
     int MaxComboCount = 0;  // the best combo of the running stage

@@ -426,6 +426,7 @@ void GameBehaviourScript::SetStatusVisible(bool visible) {
     auto* scene = Scene();
     auto player = GameVar::Player;
     if (player) player->VisibleStatusDisplay(visible);
+    if (GameVar::ComboEff) GameVar::ComboEff->SetVisible(visible);
     if (scene)
         for (const char* key : {"pause_bt", "throw_item_count", "get_gold_txt", "get_gold_ico"})
             scene->_SetVisible(key, visible);

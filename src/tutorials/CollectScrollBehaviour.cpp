@@ -290,6 +290,7 @@ void CollectScrollBehaviour::OnDestroy() {
     _Board = nullptr;
     _DisplayObjects.clear();
     _CurrentObj = nullptr;
-    // Last: a music key the pack lacks fails here, after the stage is handed back.
-    Sound::SoundController::BGMPlay(_BGMKey, 0, 1, 1);
+    // Last: a music key the pack lacks fails here, after the stage is handed back. A stage
+    // without music of its own passes none.
+    if (!_BGMKey.empty()) Sound::SoundController::BGMPlay(_BGMKey, 0, 1, 1);
 }

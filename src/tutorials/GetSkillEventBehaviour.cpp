@@ -135,6 +135,7 @@ void GetSkillEventBehaviour::_OnCompleteSkillGet(const Core::FuncArgs&) { StartR
 // The opening: the walk, the chest, the rising scroll and the grant.
 Engine::Routine GetSkillEventBehaviour::_Event1() {
     GameVar::CanOperator = false;
+    _HoldsStage = true;
     _CanOperator = false;
     _Game = GameVar::Mono;
     auto& player = GameVar::Player;
@@ -143,6 +144,7 @@ Engine::Routine GetSkillEventBehaviour::_Event1() {
     if (!skill) {
         // Nothing to grant: the stage goes on under the player's control.
         Engine::Log::Error(std::string(_ClassName) + " player.key " + chrKey + " unknown!");
+        _HoldsStage = false;
         GameVar::CanOperator = true;
         _End();
         co_return;
@@ -239,6 +241,7 @@ Engine::Routine GetSkillEventBehaviour::_Event4() {
     if (!_Finger2) _Finger2 = TapFinger::Create();
     if (_Finger2) _Finger2->Show({0.2f, 0.5f}, "pause_l", 1);
     _ShowFinger({0.6f, 0.5f}, "drag_l_r", 0.3f);
+    _HoldsStage = false;
     GameVar::CanOperator = true;
     _CanOperator = true;
     _SetSceneEnabled(true);

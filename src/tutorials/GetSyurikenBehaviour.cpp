@@ -119,6 +119,7 @@ void GetSyurikenBehaviour::_StartPresentation() {
 Engine::Routine GetSyurikenBehaviour::_Event1() {
     _Game = GameVar::Mono;
     GameVar::CanOperator = false;
+    _HoldsStage = true;
     _CanOperator = false;
     if (_IsGravity)
         co_await _WalkAndRest({-5.45f, -0.145f}, 1, WalkSpeeds{0.1f, 0.0045f, 0.003f});
@@ -202,6 +203,7 @@ Engine::Routine GetSyurikenBehaviour::_Event3() {
     }
     co_await Engine::Wait(1);
     if (auto* open = Engine::SceneObject::Find(CHEST_OPEN)) Engine::SceneObject::Destroy(open);
+    _HoldsStage = false;
     GameVar::CanOperator = true;
     _CanOperator = true;
     if (auto& gui = GameVar::GUICon)

@@ -118,7 +118,7 @@ Engine::Routine HowtoLevelUpBehaviour::_Event1() {
     _ShowBorder();
     _SetText(DataManager::GetMsg("how_lvup:title"));
     co_await Engine::Wait(1);
-    _ShowFinger({0.1f, 0.9f}, "m_left");
+    _ShowFingerOn(STEPS[0].key, {0.1f, 0.9f}, "m_left");
     co_await Engine::Wait(1);
     _EventIndex = 1;
     _SetText(DataManager::GetMsg("how_lvup:tap_status_bt"));
@@ -131,7 +131,7 @@ Engine::Routine HowtoLevelUpBehaviour::_EventStep(int sequence) {
     co_await Engine::Wait(1);
     _SetText(DataManager::GetMsg(step.caption));
     co_await Engine::Wait(1);
-    _ShowFinger(step.finger, step.clip);
+    _ShowFingerOn(STEPS[sequence - 1].key, step.finger, step.clip);
     _IsTapGUI = true;
 }
 

@@ -132,7 +132,7 @@ Engine::Routine HowtoMapControlBehaviour::_Event2() {
     co_await Engine::Wait(1);
     if (GameVar::Camera) GameVar::Camera->SetTarget(Engine::SceneObject::Find("player"));
     co_await Engine::Wait(0.5f);
-    _ShowFinger({0.7f, 0.65f}, "m_left");
+    _ShowFingerOnWorld(STAGE_POS, {0.7f, 0.65f}, "m_left");
     _SetText(DataManager::GetMsg("how_map:tap_stage"));
 }
 
@@ -155,6 +155,6 @@ Engine::Routine HowtoMapControlBehaviour::_Event3() {
     }
     if (anim && marker) anim->Play("idle");
     _SetText(DataManager::GetMsg("how_map:tap_go"));
-    _ShowFinger({0.85f, 0.1f}, "b_right");
+    _ShowFingerOn("go_bt", {0.85f, 0.1f}, "b_right");
     _IsTapGUI = true;
 }

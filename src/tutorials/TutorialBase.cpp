@@ -10,8 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/labels/Utf8.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "framework/CameraManager.h"
 #include "framework/GameVar.h"
 #include "framework/sound/SoundController.h"
 #include "framework/XDepth.h"
@@ -81,6 +83,12 @@ void TutorialBase::_PlaceCaption(float offsetX) {
 }
 
 void TutorialBase::Update() {
+    // A lesson stands still under the stage's pause menu, as the stage does.
+    const bool paused = _StagePausedByPlayer();
+    HoldRoutines(paused);
+    // The help pages over the pause menu switch the controls on for their own touches: when play
+    // goes on, a stage the event holds stays the event's.
+    if (_HoldsStage && !paused) Core::GameVar::CanOperator = false;
     if (_IsAnim && _Timer > _TimeMax) {
         _Timer = 0;
         // Characters, not bytes: a caption in any script types at the same pace.
@@ -135,6 +143,17 @@ void TutorialBase::OnDestroy() {
 void TutorialBase::_PollPointer() {
     if (!_CanOperator) return;
     const bool down = Core::XInput::InputHelper::GetMouseDown();
+    if (_StagePausedByPlayer()) {
+        // The pause menu and the help pages over it own every touch until play goes on,
+        // the one that resumes it included.
+        _IsMouseDown = false;
+        _TouchOfThePause = down;
+        return;
+    }
+    if (_TouchOfThePause) {
+        _TouchOfThePause = down;
+        return;
+    }
     auto& gui = Core::GameVar::GUICon;
     if (down) {
         if (!_IsMouseDown) {
@@ -164,6 +183,11 @@ void TutorialBase::_PollPointer() {
 bool TutorialBase::_StageSharesTouches() {
     auto* mono = Core::GameVar::Mono.Get();
     return mono && mono->Enabled() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
+}
+
+bool TutorialBase::_StagePausedByPlayer() {
+    auto* mono = Core::GameVar::Mono.Get();
+    return mono && !Core::GameVar::IsPlaying() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
 }
 
 bool TutorialBase::_IsOnGUI(Vector2 screenPos) {
@@ -246,6 +270,28 @@ void TutorialBase::_AddDummy(const std::string& name, Vector3 pos) {
 
 void TutorialBase::_ShowFinger(Vector2 point, const char* clip, float speed) {
     if (_Finger) _Finger->Show(point, clip, speed);
+}
+
+void TutorialBase::_ShowFingerOn(const char* key, Vector2 fallback, const char* clip) {
+    const auto& gui = Core::GameVar::GUICon;
+    auto* cams = Core::GameVar::Camera.get();
+    auto obj = gui && gui->ContainsKey(key) ? gui->Find(key) : nullptr;
+    if (!obj || !cams || !cams->GUICam) return _ShowFinger(fallback, clip);
+    const Engine::Rect& r = obj->Rect;
+    _ShowFingerAtScreen(cams->GUICam->WorldToScreenPoint({r.x + r.width / 2, r.y + r.height / 2, 0}), fallback, clip);
+}
+
+void TutorialBase::_ShowFingerOnWorld(Vector2 world, Vector2 fallback, const char* clip) {
+    auto* cams = Core::GameVar::Camera.get();
+    if (!cams || !cams->MainCam) return _ShowFinger(fallback, clip);
+    _ShowFingerAtScreen(cams->MainCam->WorldToScreenPoint({world.x, world.y, 0}), fallback, clip);
+}
+
+void TutorialBase::_ShowFingerAtScreen(Vector3 screen, Vector2 fallback, const char* clip) {
+    const float w = static_cast<float>(Engine::Screen::Width()), h = static_cast<float>(Engine::Screen::Height());
+    if (!(w > 0 && h > 0 && screen.x >= 0 && screen.x <= w && screen.y >= 0 && screen.y <= h))
+        return _ShowFinger(fallback, clip);
+    _ShowFinger({screen.x / w, screen.y / h}, clip);
 }
 
 void TutorialBase::_HideFinger() {

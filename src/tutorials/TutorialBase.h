@@ -87,12 +87,22 @@ protected:
     // A finger hint at a screen fraction.
     void _ShowFinger(Engine::Vector2 point, const char* clip, float speed = 1);
     void _HideFinger();
+    // The finger on what the step asks to tap: a GUI object's middle, or a point of the main
+    // camera's world; at the screen fraction `fallback` while that is not on screen.
+    void _ShowFingerOn(const char* key, Engine::Vector2 fallback, const char* clip);
+    void _ShowFingerOnWorld(Engine::Vector2 world, Engine::Vector2 fallback, const char* clip);
     // Whether the stage's own touch control sees the touches now (its scene component is on).
     static bool _StageSharesTouches();
+    // The stage stands still under its pause menu (or the help pages opened from it).
+    static bool _StagePausedByPlayer();
+    void _ShowFingerAtScreen(Engine::Vector3 screen, Engine::Vector2 fallback, const char* clip);
     // Whether a press at this screen position lands on a GUI object (without pressing it).
     static bool _IsOnGUI(Engine::Vector2 screenPos);
 
     bool _CanOperator = false;
+    // Set while the event has taken the stage's controls from the player (they stay off).
+    bool _HoldsStage = false;
+    bool _TouchOfThePause = false;  // a touch that came down under the pause menu, till it lifts
     bool _IsMouseDown = false;
     Engine::Vector2 _MouseCurrentPos{};
     int _EventIndex = 0;

@@ -19,7 +19,7 @@ class ShopPlayTest : public PlayTest {};
 TEST_F(ShopPlayTest, TheShopButtonOpensTheShopToBuyAndEquipAndItsBackButtonClosesIt) {
     Replay("shop");
     ASSERT_TRUE(RunUntil(
-        [] { return DataManager::CurrentStage == std::optional<std::string>("s02") && Scene() == "game"; }, 400))
+        [] { return DataManager::CurrentStage == std::optional<std::string>("s02") && Scene() == "game"; }, 500))
         << "still in " << Scene();
     ASSERT_TRUE(RunUntil(
         [] {

@@ -252,6 +252,34 @@ TEST_F(CoreTest, RoutinesStepInCreationOrderWhateverOrderTheyStarted) {
     EXPECT_EQ(trace, (std::vector<std::string>{"b", "c", "b", "c"}));
 }
 
+// A held host's routines, nested ones included, neither step nor run their waits down.
+TEST_F(CoreTest, HeldRoutinesStandStillAndTheirWaitsResumeWhereTheyWere) {
+    struct Host : Component {
+        std::vector<int> marks;
+        Routine Inner() {
+            co_await Wait(0.25f);  // 16 frames at 1/64 s
+            marks.push_back(Time::FrameCount());
+        }
+        Routine Outer() {
+            co_await Inner();
+            co_await NextFrame();
+            marks.push_back(Time::FrameCount());
+        }
+    };
+    auto* host = SceneObject::Create("h")->AddComponent<Host>();
+    host->StartRoutine(host->Outer());
+    const int start = Time::FrameCount();
+    Frames(5);
+    host->HoldRoutines(true);
+    Frames(40);
+    EXPECT_TRUE(host->marks.empty());
+    host->HoldRoutines(false);
+    Frames(30);
+    ASSERT_EQ(host->marks.size(), 2u);
+    EXPECT_NEAR(host->marks[0] - start, 16 + 40, 1);
+    EXPECT_EQ(host->marks[1], host->marks[0] + 1);
+}
+
 TEST_F(CoreTest, TimeScaleNeverNegative) {
     Time::SetTimeScale(0.5f);
     Time::SetTimeScale(-1.0f);

@@ -71,3 +71,19 @@ TEST_F(PreloadLists, NoListOutlivesItsStage) {
         EXPECT_TRUE(stages.count(key)) << "data/preload/" << key << " belongs to no stage";
     }
 }
+
+// The list every stage loads after its own: each line a shipped resource (the loader logs a
+// line it cannot find as an error).
+TEST_F(PreloadLists, TheBattleListNamesShippedResources) {
+    auto text = Engine::Resources::LoadText("data/sys/preload_battle");
+    ASSERT_TRUE(text) << "data/sys/preload_battle is missing";
+    std::istringstream lines(*text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) continue;
+        ++count;
+        EXPECT_EQ(line.find_first_of(" \t\r#"), std::string::npos) << "[" << line << "]";
+        EXPECT_TRUE(Engine::Resources::IsValidPath(line) && Engine::Resources::Resolve(line)) << line;
+    }
+    EXPECT_GT(count, 0);
+}

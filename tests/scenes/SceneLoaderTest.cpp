@@ -142,6 +142,7 @@ TEST_F(SceneLoaderTest, StageListAddsItsPreloadListThePlayersPathsAndTheBattleLi
 }
 
 TEST_F(SceneLoaderTest, MissingPreloadFilesLeaveTheFixedSteps) {
+    Put("data/sys/preload_battle.txt", "");  // the shipped battle list, emptied
     auto* loader = NewLoader();
     loader->Init(scene, "data/sys/t_none", true, std::string("t_none"));
     EXPECT_EQ(loader->_Queue, (Steps{"#TextEffet", "#Init", "#OnLoaded"}));

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
+#include "engine/input/TouchInjector.h"
+#include "engine/render/Screen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Render.h"
 #include "engine/render/RenderBackend.h"
@@ -176,6 +178,33 @@ TEST_F(ClearStageTest, ReportIconsSitBesideTheToastsText) {
     ASSERT_TRUE(icon && icon->GameObject);
     for (int f = 0; f < 3; ++f, Frames(5))  // also while the band slides
         EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
+}
+
+// The HUD stays away under the results: a tap on the field (a swing, which refreshes the status
+// box) brings it no more back than the low-HP frame, which leaves with it.
+TEST_F(ClearStageTest, TheHudStaysHiddenUnderTheResults) {
+    Start();
+    auto player = GameVar::Player;
+    player->Status->HP = 1;
+    player->RefreshStatusDisplay();
+    ASSERT_TRUE(player->WeaknessScreen()->IsVisible);
+    const std::string icon = "chr_icon" + std::to_string(player->MyGUIStatus()->ID());
+    ASSERT_TRUE(Active(icon));
+    DataManager::ClearStage();
+    Frames(1);
+    EXPECT_FALSE(player->WeaknessScreen()->IsVisible);
+    EXPECT_FALSE(Active(icon));
+    const Engine::Vector2 field{static_cast<float>(Engine::Screen::Width()) * 0.75f,
+                                static_cast<float>(Engine::Screen::Height()) * 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        Engine::TouchInjector::Begin(0, field);
+        Frames(2);
+        Engine::TouchInjector::End(0, field);
+        Frames(2);
+    }
+    EXPECT_FALSE(Active(icon)) << "the HUD came back";
+    EXPECT_FALSE(player->WeaknessScreen()->IsVisible);
+    EXPECT_FALSE(GameVar::ComboEff->GetHitText()->ActiveInHierarchy()) << "the combo counter stayed";
 }
 
 TEST_F(ClearStageTest, ButtonStartsTheSaveSequence) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/Animation.h"
@@ -10,7 +14,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderBackend.h"
+#include "framework/CameraManager.h"
+#include "framework/gui/SpriteText.h"
 #include "framework/GameVar.h"
 #include "gamedata/DataManager.h"
 #include "stage/ComboEffect.h"
@@ -231,6 +240,32 @@ TEST_F(ComboEffectTest, LabelMovesWithTheNumberOfDigits) {
         while (n < c.count) combo->AddCombo(), ++n;
         EXPECT_FLOAT_EQ(combo->GetHitText()->transform().LocalPosition().x, c.x) << c.count;
         EXPECT_FLOAT_EQ(combo->GetHitText()->transform().LocalPosition().y, -0.01171017f);
+    }
+}
+
+// At 0.88 of the width, 0.7 of the height, unless the last digit would go past the right edge
+// there: then moved in just so far that it stays on screen.
+TEST_F(ComboEffectTest, TheCounterStaysOnScreenAtEveryShape) {
+    const std::pair<int, int> shapes[] = {{640, 640}, {1024, 768}, {960, 640}, {1136, 640}, {1386, 640}};
+    for (const auto& [w, h] : shapes) {
+        Core::GameVar::Dispose();
+        Frames(1);
+        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(w, h));
+        Core::GameVar::Init(1, nullptr);
+        auto combo = ComboEffect::Create();
+        for (int i = 0; i < 1000; ++i) combo->AddCombo();  // four digits
+        auto* cam = Core::GameVar::Camera->GUICam.Get();
+        const auto* obj = Engine::SceneObject::Find("combo_eff");
+        const Engine::Vector3 spot = cam->WorldToScreenPoint(obj->transform().Position());
+        const Engine::Bounds b = combo->GetText()->Renderer()->WorldBounds();
+        const float right = std::max(cam->WorldToScreenPoint(b.Min()).x, cam->WorldToScreenPoint(b.Max()).x);
+        const float fw = static_cast<float>(w);
+        EXPECT_LE(right, fw) << w << " x " << h;
+        EXPECT_NEAR(spot.y, 0.7f * static_cast<float>(h), 0.5f) << w << " x " << h;
+        EXPECT_LE(spot.x, 0.88f * fw + 0.5f) << w << " x " << h;
+        EXPECT_TRUE(std::abs(spot.x - 0.88f * fw) < 0.5f || std::abs(right - 0.99f * fw) < 0.5f)
+            << w << " x " << h << ": moved farther than it needed";
+        combo.reset();
     }
 }
 

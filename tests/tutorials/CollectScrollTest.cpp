@@ -4,6 +4,7 @@
 #include "script/Object.h"
 #include "script/host/ScriptEvent.h"
 #include "script/Scripter.h"
+#include "framework/sound/SoundController.h"
 #include "gamedata/records/ChrStatus.h"
 #include "tutorials/CollectScrollBehaviour.h"
 
@@ -41,9 +42,9 @@ protected:
     void Mark(std::initializer_list<const char*> ids) {
         for (const char* id : ids) stageVars->Set(Var(id), std::string("true"));
     }
-    CollectScrollBehaviour* Open(const char* id) {
+    CollectScrollBehaviour* Open(const char* id, const char* music = "shop") {
         auto* b = AddBehaviour<CollectScrollBehaviour>("CollectScrollBehaviour");
-        const std::vector<Object> args{Object("CollectScrollBehaviour"), Object(id), Object("shop")};
+        const std::vector<Object> args{Object("CollectScrollBehaviour"), Object(id), Object(music)};
         b->Init(args);
         Frames(1);
         return b;
@@ -69,6 +70,16 @@ TEST_F(CollectScrollTest, FiveOfSixAndTheCurrentCompleteTheSetAndGrantTheThirdSk
     EXPECT_TRUE(GameVar::CanOperator);
     EXPECT_TRUE(GameVar::Player->IsEnabled);
     EXPECT_TRUE(Visible("pause_bt"));
+}
+
+// A stage without music of its own passes no key: the board closes without starting any.
+TEST_F(CollectScrollTest, AnEmptyMusicKeyStartsNoMusicWhenTheBoardCloses) {
+    Mark({"1"});
+    auto* b = Open("2", "");
+    ASSERT_TRUE(Gone(b, 10));
+    EXPECT_FALSE(Sound::SoundController::LastPlayBGM().has_value() && Sound::SoundController::LastPlayBGM()->empty());
+    EXPECT_TRUE(GameVar::CanOperator);
+    EXPECT_TRUE(GameVar::Player->IsEnabled);
 }
 
 TEST_F(CollectScrollTest, FifthOfSixEndsWithoutASkill) {

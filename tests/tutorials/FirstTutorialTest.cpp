@@ -86,6 +86,27 @@ TEST_F(FirstTutorialTest, PauseTapWithEnoughDragTimeOnlyPauses) {
     EXPECT_EQ(tut->EventIndex(), 1);     // and the lesson did not pass
 }
 
+TEST_F(FirstTutorialTest, ThePauseMenuAndItsHelpPagesWorkDuringTheMoveLesson) {
+    DragFor(0.45f, {200, 320});
+    TapGui("pause_bt");
+    ASSERT_FALSE(GameVar::IsPlaying());
+    TapGui("help_bt");
+    ASSERT_TRUE(Gui().ContainsKey("help_back_bt"));
+    Frames(64);  // the pages slide in
+    TapGui("help_next_bt");
+    Frames(64);
+    TapGui("help_back_bt");
+    Frames(2);
+    EXPECT_FALSE(Gui().ContainsKey("help_back_bt"));  // the help closed
+    EXPECT_TRUE(Gui().Find("resume_bt")->IsVisible);
+    EXPECT_EQ(tut->EventIndex(), 1);  // none of those taps passed the lesson
+    TapGui("resume_bt");
+    EXPECT_TRUE(GameVar::IsPlaying());
+    EXPECT_EQ(tut->EventIndex(), 1);
+    DragFor(0.1f, {200, 320});  // the drag time before the pause still counts
+    EXPECT_EQ(tut->EventIndex(), 2);
+}
+
 TEST_F(FirstTutorialTest, WalkRestsTwoSecondsLessItsStepsThenTheComboWaitsWithTheStageOff) {
     DragFor(0.6f);
     ASSERT_EQ(tut->EventIndex(), 2);

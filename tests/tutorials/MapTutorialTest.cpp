@@ -173,6 +173,7 @@ TEST_F(MapTutorialTest, MapLessonDragsTapsTheStageAndEntersTheArenaOnce) {
 
 TEST_F(MapTutorialTest, LevelUpLessonTakesOnlyTheExpectedButtonsAndHandsTheMapBack) {
     DataManager::PlayerData->LevelUpCount.Set(3);
+    DataManager::Vars->Set("how_lvup_shown", std::string("1"));  // the map script's own start is a play test's
     StartMap();
     auto* tut = AddBehaviour<HowtoLevelUpBehaviour>("HowtoLevelUpBehaviour");
     ASSERT_NE(tut, nullptr);

@@ -185,4 +185,40 @@ TEST_F(ThrowEventTest, GrantingAgainKeepsTheWeaponWornOnceAndALargerStock) {
     EXPECT_EQ(status.Skill.Special5, "syuriken1");
 }
 
+// The pause menu stays open to the player while an event walks and shows; its help pages take
+// the touches for themselves, and play must come back with the stage still under the event's
+// control (with it on, the fighter walked off under the event and into the flag, and the stage
+// was cleared a second time).
+class RewardEventPauseTest : public StageTutorialTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        StageTutorialTest::SetUp();
+        Start();
+    }
+};
+
+TEST_P(RewardEventPauseTest, HelpFromThePauseMenuLeavesTheStageWithTheEvent) {
+    auto* obj = Engine::SceneObject::Create(GetParam());
+    auto* ev = dynamic_cast<TutorialBase*>(Core::ScriptBehaviours::Add(*obj, GetParam()));
+    ASSERT_NE(ev, nullptr);
+    Frames(10);  // on the walk
+    ASSERT_FALSE(GameVar::CanOperator);
+    TapGui("pause_bt");
+    TapGui("help_bt");
+    ASSERT_TRUE(Gui().ContainsKey("help_back_bt"));
+    Frames(64);
+    TapGui("help_back_bt");
+    Frames(2);
+    TapGui("resume_bt");
+    ASSERT_TRUE(GameVar::IsPlaying());
+    EXPECT_FALSE(GameVar::CanOperator);
+    // and the event goes on to ask for its first input, the stage still its own
+    Engine::Ref<Engine::SceneObject> alive = obj;
+    ASSERT_TRUE(RunUntil([&] { return !alive || !GameOn(); }, 40));
+    EXPECT_FALSE(GameVar::CanOperator);
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, RewardEventPauseTest,
+                         ::testing::Values("GetFirstSkillEventBehaviour", "GetSyurikenBehaviour", "GetGravitySyurikenBehaviour"));
+
 }  // namespace

@@ -191,7 +191,8 @@ def ending():
 </clip>
 """)
     write("model/event/ending.model", f"""<model>
-  <!-- The ending scene: the sky drifts while the fighter in chr_root walks to the middle. -->
+  <!-- The ending scene: the sky drifts while the fighter in chr_root walks to the middle (in front
+       of the sky and the ground, which stand in front of the stage). -->
   <node name="ending">
     <anim default="ending" clips="mot/event/ending/ending"/>
     <node name="sky" pos="0 0.05 0.5">
@@ -200,7 +201,7 @@ def ending():
     <node name="ground" pos="0 -0.02 0.4">
       <quad size="0.8 0.06" pivot="0.5 1" tex="tex/event/ending_ground"/>
     </node>
-    <node name="chr_root" pos="0.12 0 0">
+    <node name="chr_root" pos="0.12 0 0.6">
       <node name="dummy">
         <quad size="0.02 0.04" pivot="0.5 0" color="1 1 1 0.5"/>
       </node>

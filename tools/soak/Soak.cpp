@@ -4,7 +4,10 @@
 // a sanitizer build adds its own reports (the run then ends with the sanitizer's status).
 //
 //   tool_soak [--seconds S] [--seed N] [--no-draw] [--softlock S] [--max-growth-mb M]
-//             [--content DIR] [--data-dir DIR]
+//             [--content DIR] [--data-dir DIR] [--trace]
+//
+// --trace prints every touch and every line the game logs, each with its game time and what
+// the screen shows then, to follow a soft-lock back to where it began.
 //
 // Exit status: 0 when nothing was found, 1 when something was, 2 for bad arguments.
 #include <unistd.h>
@@ -49,6 +52,7 @@ struct Args {
     double seconds = 300;
     unsigned seed = 1;
     bool draw = true;
+    bool trace = false;
     double softlock = 120;
     double maxGrowthMb = 512;
     std::string content = TESS_CONTENT_DIR, dataDir;
@@ -65,6 +69,7 @@ bool Parse(int argc, char** argv, Args& a) {
         std::string_view f = argv[i];
         auto value = [&]() -> std::string_view { return i + 1 < argc ? std::string_view(argv[++i]) : std::string_view(); };
         if (f == "--no-draw") a.draw = false;
+        else if (f == "--trace") a.trace = true;
         else if (f == "--seconds") { if (!Number(value(), a.seconds) || !(a.seconds > 0)) return false; }
         else if (f == "--seed") { if (!Number(value(), a.seed)) return false; }
         else if (f == "--softlock") { if (!Number(value(), a.softlock) || !(a.softlock > 0)) return false; }
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
     Args args;
     if (!Parse(argc, argv, args)) {
         std::fputs("usage: tool_soak [--seconds S] [--seed N] [--no-draw] [--softlock S] [--max-growth-mb M]"
-                   " [--content DIR] [--data-dir DIR]\n", stderr);
+                   " [--content DIR] [--data-dir DIR] [--trace]\n", stderr);
         return 2;
     }
     g_Seed = args.seed;
@@ -220,6 +225,9 @@ int main(int argc, char** argv) {
                 g.frames = 5 + pick(60);
             }
             ++touches;
+            if (args.trace)
+                std::fprintf(stderr, "%.2f touch %g,%g -> %g,%g in %d frames\n", g_GameTime, g.from.x, g.from.y,
+                             g.to.x, g.to.y, g.frames);
             Engine::Input::_Feed(0, Engine::TouchPhase::Began, g.from);
         } else if (g.active) {
             ++g.frame;
@@ -233,6 +241,9 @@ int main(int argc, char** argv) {
             }
         }
         Engine::World::Frame();
+        if (args.trace)
+            for (const auto& e : Engine::Log::Entries())
+                std::fprintf(stderr, "%.2f %s [%s]\n", g_GameTime, e.text.c_str(), Fingerprint().c_str());
         Engine::Log::ClearEntries();
         if (Engine::Input::QuitRequested()) {
             // "quit" on the error screen, or the title failing: start over, as a player would.

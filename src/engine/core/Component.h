@@ -35,6 +35,9 @@ public:
     void StartRoutine(Routine routine);
     void StopAllRoutines();
     int RunningRoutines() const;
+    // While held, this component's routines stand still and their waits do not run down.
+    void HoldRoutines(bool held) { routinesHeld_ = held; }
+    bool RoutinesHeld() const { return routinesHeld_; }
 
     // Removes this component at frame end (OnDestroy runs then).
     static void Destroy(Component* c);
@@ -57,6 +60,7 @@ private:
     bool enabled_ = true;
     bool started_ = false;
     bool removed_ = false;
+    bool routinesHeld_ = false;
     bool destroyedHookRan_ = false;
     bool noUpdate_ = false;
     bool noGUI_ = false;

@@ -76,6 +76,13 @@ void StepRoutine(RoutineState& s) {
     if (RoutineReady(s)) ResumeRoutine(s);
 }
 
+// A held frame: the wait (and the waits it stands on) ends one frame and one step later.
+void DelayRoutine(RoutineState& s, double seconds) {
+    s.resumeAt += seconds;
+    ++s.resumeFrame;
+    if (s.waitingOn) DelayRoutine(*s.waitingOn, seconds);
+}
+
 }  // namespace
 
 void World::_RunRoutines() {
@@ -87,6 +94,10 @@ void World::_RunRoutines() {
         Component* c = comps[w.routineAt];
         if (c->removed_) continue;
         auto& list = c->routines_;
+        if (c->routinesHeld_) {
+            for (auto& state : list) DelayRoutine(*state, Time::DeltaTime());
+            continue;
+        }
         for (size_t j = 0; j < list.size(); ++j) {
             auto state = list[j];  // kept alive while it runs
             GuardIn(c, "routine", [&] { StepRoutine(*state); });

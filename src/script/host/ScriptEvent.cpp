@@ -334,6 +334,7 @@ const std::vector<ScriptEvent::Entry>& ScriptEvent::_Table() {
         TESS_FN(setVar), TESS_FN(getVar), TESS_FN(setSysDB), TESS_FN(getSysDB), TESS_FN(debug), TESS_FN(trace),
         // value queries
         TESS_FN(get_platform), TESS_FN(get_game_mode), TESS_FN(get_stage_index), TESS_FN(isChallengeIndex),
+        TESS_FN(get_levelup_count),
         TESS_FN(random), TESS_FN(randomInt), TESS_FN(strlen), TESS_FN(get_pos_x), TESS_FN(get_pos_z),
         TESS_FN(get_gpos_x), TESS_FN(get_gpos_z), TESS_FN(get_root_x), TESS_FN(get_root_y), TESS_FN(get_chr_x),
         TESS_FN(get_player_x), TESS_FN(get_current_event_x), TESS_FN(get_current_event_y),
@@ -613,6 +614,12 @@ void ScriptEvent::_get_game_mode(ScriptArgs&) {
 }
 
 void ScriptEvent::_get_stage_index(ScriptArgs&) { _Answer(Object(static_cast<float>(StageIndex()))); }
+
+// The level-up points the player has to spend: the map starts its level-up lesson once there are some.
+void ScriptEvent::_get_levelup_count(ScriptArgs&) {
+    const int n = DataManager::PlayerData ? DataManager::PlayerData->LevelUpCount.Get() : 0;
+    _Answer(Object(static_cast<float>(n)));
+}
 
 void ScriptEvent::_isChallengeIndex(ScriptArgs&) {
     const int i = StageIndex();

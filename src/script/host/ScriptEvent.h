@@ -28,7 +28,7 @@ public:
     using VarTable = Lib::Collections::StaticHash<std::string, std::optional<std::string>>;
 
     static constexpr const char* SCRIPT_PATH = "data/script/";
-    static constexpr int FUNCTION_COUNT = 88;
+    static constexpr int FUNCTION_COUNT = 89;
 
     // vars: the shared table to work on, or null for a copy of DataManager::Vars.
     // A missing or broken script throws GameException("script " + key + ": " + cause).
@@ -127,6 +127,7 @@ private:
     void _get_platform(ScriptArgs& a);
     void _get_game_mode(ScriptArgs& a);
     void _get_stage_index(ScriptArgs& a);
+    void _get_levelup_count(ScriptArgs& a);
     void _isChallengeIndex(ScriptArgs& a);
     void _random(ScriptArgs& a);
     void _randomInt(ScriptArgs& a);

@@ -133,7 +133,7 @@ std::shared_ptr<Skill::SkillData> Player::GetSkillSlot(int type) const {
 
 bool Player::Attack(int type) {
     if (!Chr::Attack(type)) return false;
-    if (_MyGUIStatus) _MyGUIStatus->Refresh(*this);
+    _RefreshStatusBox();
     return true;
 }
 
@@ -141,7 +141,7 @@ void Player::Move(Vector2 vec, float speed) { Chr::Move(vec, speed * Engine::Tim
 
 void Player::Charge() {
     Chr::Charge();
-    if (_MyGUIStatus) _MyGUIStatus->Refresh(*this);
+    _RefreshStatusBox();
     if (Status && Status->MP < static_cast<float>(Status->MPMax)) {
         _IsChargeEff = true;
         _ChargeTimer = CHARGE_TIME;
@@ -306,13 +306,25 @@ bool Player::IsWeaknessVisible() const {
 }
 
 void Player::RefreshStatusDisplay() {
-    if (_MyGUIStatus) _MyGUIStatus->Refresh(*this);
+    _RefreshStatusBox();
     if (auto* screen = WeaknessScreen(); screen && Status)
-        screen->SetVisible(static_cast<float>(Status->HPMax) * 0.25f > static_cast<float>(Status->HP));
+        screen->SetVisible(!_StatusHidden && static_cast<float>(Status->HPMax) * 0.25f > static_cast<float>(Status->HP));
+}
+
+// A refresh shows the box; while the stage keeps the HUD hidden (the results, a reward event's
+// board) it is brought up to date and stays hidden.
+void Player::_RefreshStatusBox() {
+    if (!_MyGUIStatus) return;
+    _MyGUIStatus->Refresh(*this);
+    if (_StatusHidden) _MyGUIStatus->Visible(false);
 }
 
 void Player::VisibleStatusDisplay(bool visible) {
+    _StatusHidden = !visible;
     if (_MyGUIStatus) _MyGUIStatus->Visible(visible);
+    // the low-HP frame belongs to the HUD: it leaves with it and comes back as HP says
+    if (auto* screen = WeaknessScreen(); screen && Status)
+        screen->SetVisible(visible && static_cast<float>(Status->HPMax) * 0.25f > static_cast<float>(Status->HP));
     if (!_TargetGUIStatus) return;
     if (!visible || _TargetGUIStatus->IsAlive()) _TargetGUIStatus->Visible(visible);
 }

@@ -76,6 +76,7 @@ public:
     static std::function<bool()> _SaveGame;
 
 private:
+    void _RefreshStatusBox();
     static Engine::Routine _RevivalRoutine(bool no_ball);
     static Engine::Routine _EndGameRoutine();
     static void _Start(Engine::Routine routine);
@@ -86,6 +87,7 @@ private:
     std::weak_ptr<X2D::XGUI::XGUIObj> _WeaknessScreen;
     float _WeaknessRad = 0;
     bool _IsChargeEff = false;
+    bool _StatusHidden = false;  // the stage has hidden the HUD
     float _ChargeTimer = 0;
     int _DmgCount = 0;
     float _DmgTimer = 0;

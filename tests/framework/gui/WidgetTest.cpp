@@ -223,6 +223,30 @@ TEST_F(WidgetTest, FingerShowsAndRestartsItsClip) {
     for (auto* r : renderers) EXPECT_FALSE(r->Enabled());
 }
 
+// Every clip sets the whole pose: after a drag (which slides and fades the finger) a tap clip
+// shows the tip on its point, whole, not where the drag left it.
+TEST_F(WidgetTest, FingerSwitchedFromADragToATapStandsOnItsPoint) {
+    auto* finger = TapFinger::Create();
+    Engine::MeshRenderer* quad = nullptr;
+    std::vector<Engine::MeshRenderer*> renderers;
+    finger->Object().GetComponentsInChildren(renderers);
+    ASSERT_FALSE(renderers.empty());
+    quad = renderers[0];
+    for (const char* drag : {"drag_l_r", "drag_r_l"})
+        for (const char* tap : {"m_left", "m_right", "b_left", "b_right", "pause_l"}) {
+            SCOPED_TRACE(std::string(drag) + " then " + tap);
+            finger->Show({0.5f, 0.5f}, drag, 1);
+            RunSeconds(1.1f);  // near the drag's end: slid aside and fading
+            finger->Show({0.7f, 0.65f}, tap, 1);
+            RunSeconds(0.05f);
+            const Vector3 tip = quad->Object().transform().Position();
+            const Vector3 at = finger->transform().Position();
+            EXPECT_NEAR(tip.x, at.x, 1e-4f);
+            EXPECT_NEAR(tip.y, at.y, 0.013f);  // the tap's own bob
+            EXPECT_NEAR(quad->GetMaterial().GetColor().a, 1.0f, 1e-4f);
+        }
+}
+
 TEST_F(WidgetTest, ScreenBorderIsFourBandsAlongTheEdges) {
     auto* border = ScreenBorder::Create(ScreenBorder::TutorialColor, 1);
     auto& obj = border->Object();

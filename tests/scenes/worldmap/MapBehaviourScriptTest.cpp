@@ -419,6 +419,7 @@ protected:
 TEST_F(MapScreenGoldenTest, HudOverTheMap) {
     DataManager::Vars->Set("hottate_event", std::string("open_shop"));
     DataManager::PlayerData->LevelUpCount.Set(3);
+    DataManager::Vars->Set("how_lvup_shown", std::string("1"));  // the HUD, not the level-up lesson
     StartMap();
     Frames(1);
     ExpectGolden(*surface_, "map_screen_hud");

@@ -189,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  "bgmStop(0, 0); setVar('out', 'played');",
                                  "played"}));
 
+TEST_F(ScriptEventTest, GetLevelupCountAnswersThePointsToSpendAndZeroWithoutAPlayer) {
+    ASSERT_TRUE(DataManager::PlayerData);
+    DataManager::PlayerData->LevelUpCount.Set(3);
+    ScriptEvent& h = Run("x = get_levelup_count(); if (x > 0) { setVar('out', x); }");
+    EXPECT_EQ(Var(h, "out"), "3");
+    DataManager::PlayerData.reset();
+    ScriptEvent& g = Run("x = get_levelup_count(); setVar('out', x + 1);");
+    EXPECT_EQ(Var(g, "out"), "1");
+}
+
 TEST_F(ScriptEventTest, GetVarOfAVariableSavedWithoutValueAnswersNoValue) {
     DataManager::Vars->Set("empty", std::nullopt);
     ScriptEvent& h = Run("x = getVar('empty'); setVar('out', x);");
