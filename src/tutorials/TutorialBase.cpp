@@ -34,6 +34,9 @@ using Engine::Vector3;
 
 namespace {
 
+// The stage scene's component when the running scene is a stage, else null.
+GameBehaviourScript* RunningStage() { return dynamic_cast<GameBehaviourScript*>(Core::GameVar::Mono.Get()); }
+
 Vector3 GuiPointOfScreen(float x, float y) {
     return X2D::XGUI::GUIController::ScreenToGUI({x, y, 0});
 }
@@ -181,14 +184,11 @@ void TutorialBase::_PollPointer() {
 }
 
 bool TutorialBase::_StageSharesTouches() {
-    auto* mono = Core::GameVar::Mono.Get();
-    return mono && mono->Enabled() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
+    auto* stage = RunningStage();
+    return stage && stage->Enabled();
 }
 
-bool TutorialBase::_StagePausedByPlayer() {
-    auto* mono = Core::GameVar::Mono.Get();
-    return mono && !Core::GameVar::IsPlaying() && dynamic_cast<GameBehaviourScript*>(mono) != nullptr;
-}
+bool TutorialBase::_StagePausedByPlayer() { return RunningStage() && !Core::GameVar::IsPlaying(); }
 
 bool TutorialBase::_IsOnGUI(Vector2 screenPos) {
     auto& gui = Core::GameVar::GUICon;

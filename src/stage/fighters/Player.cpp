@@ -307,6 +307,11 @@ bool Player::IsWeaknessVisible() const {
 
 void Player::RefreshStatusDisplay() {
     _RefreshStatusBox();
+    _RefreshWeaknessScreen();
+}
+
+// The low-HP frame belongs to the HUD: shown while HP is under a quarter and the HUD is up.
+void Player::_RefreshWeaknessScreen() {
     if (auto* screen = WeaknessScreen(); screen && Status)
         screen->SetVisible(!_StatusHidden && static_cast<float>(Status->HPMax) * 0.25f > static_cast<float>(Status->HP));
 }
@@ -322,9 +327,7 @@ void Player::_RefreshStatusBox() {
 void Player::VisibleStatusDisplay(bool visible) {
     _StatusHidden = !visible;
     if (_MyGUIStatus) _MyGUIStatus->Visible(visible);
-    // the low-HP frame belongs to the HUD: it leaves with it and comes back as HP says
-    if (auto* screen = WeaknessScreen(); screen && Status)
-        screen->SetVisible(visible && static_cast<float>(Status->HPMax) * 0.25f > static_cast<float>(Status->HP));
+    _RefreshWeaknessScreen();
     if (!_TargetGUIStatus) return;
     if (!visible || _TargetGUIStatus->IsAlive()) _TargetGUIStatus->Visible(visible);
 }

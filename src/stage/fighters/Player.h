@@ -77,6 +77,7 @@ public:
 
 private:
     void _RefreshStatusBox();
+    void _RefreshWeaknessScreen();
     static Engine::Routine _RevivalRoutine(bool no_ball);
     static Engine::Routine _EndGameRoutine();
     static void _Start(Engine::Routine routine);
