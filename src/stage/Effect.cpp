@@ -4,6 +4,7 @@
 #include "engine/anim/ModelTemplate.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "framework/GameException.h"
@@ -18,6 +19,59 @@ namespace X2D::Eff {
 using Engine::SceneObject;
 using Engine::Vector3;
 
+namespace {
+
+// The objects of effects that ended, each with its Effect and nothing else, for the next ones.
+class EffectPool final : public Engine::ObjectPool {
+public:
+    void _Offer(SceneObject& root) override {
+        --live_;
+        if (!_IsDestroyed(root) || root.transform().ChildCount() != 0 || root.Components().size() != 1 ||
+            !dynamic_cast<Effect*>(root.Components().front().get()))
+            return;
+        _Detach(root);
+        _Keep(root);
+        kept_.push_back(&root);
+    }
+    void _Drop() override {
+        _Free(kept_);
+        kept_.clear();
+    }
+
+    // A new "eff" object with its Effect, or one that ended, as new.
+    SceneObject* Make() {
+        if (kept_.empty()) {
+            auto* obj = SceneObject::Create("eff");
+            obj->AddComponent<Effect>();
+            _Adopt(*obj);
+            kept_.reserve(static_cast<size_t>(live_));  // room to keep it, made while building
+            return obj;
+        }
+        SceneObject* obj = kept_.back();
+        kept_.pop_back();
+        ++live_;
+        _Revive(*obj);
+        obj->SetName("eff");
+        obj->SetTag("Untagged");
+        obj->SetLayer(0);
+        _ResetTransform(*obj);
+        _Revive(*obj->Components().front());
+        return obj;
+    }
+
+private:
+    std::vector<SceneObject*> kept_;
+};
+
+EffectPool& Pool() {
+    static auto* pool = new EffectPool;  // kept to the end: World::Reset frees what it holds
+    return *pool;
+}
+
+Effect& EffectOf(SceneObject& obj) { return static_cast<Effect&>(*obj.Components().front()); }
+
+}  // namespace
+
 void Effect::RegisterClasses() {
     static bool done = false;
     if (done) return;
@@ -30,15 +84,25 @@ void Effect::RegisterClasses() {
 }
 
 SceneObject* Effect::Create(const EffectStatus& status, SceneObject* root, Engine::Vector2 dir) {
-    auto* obj = SceneObject::Create("eff");
-    obj->AddComponent<Effect>()->Init(status, root, dir.x > 0);
+    auto* obj = Pool().Make();
+    EffectOf(*obj).Init(status, root, dir.x > 0);
     return obj;
 }
 
 SceneObject* Effect::Create(const EffectStatus& status, Vector3 pos, Engine::Vector2 dir, bool is_parent) {
-    auto* obj = SceneObject::Create("eff");
-    obj->AddComponent<Effect>()->Init(status, pos, dir.x > 0, is_parent);
+    auto* obj = Pool().Make();
+    EffectOf(*obj).Init(status, pos, dir.x > 0, is_parent);
     return obj;
+}
+
+void Effect::_OnReuse() {
+    _Key.clear();
+    _Delay = 0;
+    _CompleteTime = 0;
+    _AnimSpeed = 1;
+    _Timer = 0;
+    _IsShow = false;
+    _IsFilp = false;
 }
 
 void Effect::_SetStatus(const EffectStatus& status, bool filp) {
@@ -85,20 +149,16 @@ void Effect::_LoadModel() {
     model->transform().SetLocalPosition({});
     model->transform().SetLocalRotation({});
     model->transform().SetLocalScale({1, 1, 1});
-    std::vector<Engine::Animation*> anims;
-    model->GetComponentsInChildren(anims);
-    for (auto* anim : anims) {
-        if (anim->DefaultClip().empty()) continue;
+    model->ForEachComponentInChildren<Engine::Animation>([&](Engine::Animation* anim) {
+        if (anim->DefaultClip().empty()) return;
         if (auto* state = anim->GetState(anim->DefaultClip())) state->SetSpeed(_AnimSpeed);
-    }
+    });
     if (_IsFilp) {
         // Particles do not mirror with a negative scale: turn them round instead.
-        std::vector<Engine::ParticleSystem*> systems;
-        model->GetComponentsInChildren(systems);
-        for (auto* ps : systems) {
+        model->ForEachComponentInChildren<Engine::ParticleSystem>([](Engine::ParticleSystem* ps) {
             auto& t = ps->transform();
             t.SetRotation(Engine::Quaternion::AngleAxis(180, {0, 1, 0}) * t.Rotation());
-        }
+        });
     }
 }
 

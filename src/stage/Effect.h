@@ -30,6 +30,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // An ended effect's object is kept for the next (its model goes back to its template).
+    bool _Reusable() const override { return true; }
+    void _OnReuse() override;
 
     bool IsShow() const { return _IsShow; }
     bool IsFilp() const { return _IsFilp; }

@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/ModelTemplate.h"
 #include "engine/core/Random.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,25 +18,85 @@
 using Engine::SceneObject;
 using Engine::Vector3;
 
+namespace {
+
+// The objects of pickups that ended, each with its GameItem and nothing else, for the next ones.
+// The object comes back first and its GameItem after the model below it, as Create builds them.
+class ItemPool final : public Engine::ObjectPool {
+public:
+    void _Offer(SceneObject& root) override {
+        --live_;
+        if (!_IsDestroyed(root) || root.transform().ChildCount() != 0 || root.Components().size() != 1 ||
+            !dynamic_cast<GameItem*>(root.Components().front().get()))
+            return;
+        _Detach(root);
+        _Keep(root);
+        kept_.push_back(&root);
+    }
+    void _Drop() override {
+        _Free(kept_);
+        kept_.clear();
+    }
+
+    // A "game_item" object, new or one that ended, as SceneObject::Create makes it; kept says
+    // which, for Finish.
+    SceneObject* Make(bool& kept) {
+        kept = !kept_.empty();
+        if (!kept) return SceneObject::Create("game_item");
+        SceneObject* obj = kept_.back();
+        kept_.pop_back();
+        ++live_;
+        _Revive(*obj);
+        obj->SetName("game_item");
+        obj->SetTag("Untagged");
+        obj->SetLayer(0);
+        _ResetTransform(*obj);
+        return obj;
+    }
+
+    // Its GameItem, added or brought back.
+    GameItem* Finish(SceneObject& obj, bool kept) {
+        if (kept) {
+            _Revive(*obj.Components().front());
+            return static_cast<GameItem*>(obj.Components().front().get());
+        }
+        auto* item = obj.AddComponent<GameItem>();
+        _Adopt(obj);
+        kept_.reserve(static_cast<size_t>(live_));  // room to keep it, made while building
+        return item;
+    }
+
+private:
+    std::vector<SceneObject*> kept_;
+};
+
+ItemPool& Pool() {
+    static auto* pool = new ItemPool;  // kept to the end: World::Reset frees what it holds
+    return *pool;
+}
+
+}  // namespace
+
 GameItem* GameItem::Create(Vector3 pos, std::shared_ptr<const Status> status, Vector3 vec) {
     if (!status) return nullptr;
     const float scale = status->ModelScale;
-    auto* obj = SceneObject::Create("game_item");
+    bool kept = false;
+    auto* obj = Pool().Make(kept);
     obj->transform().SetLocalScale({scale, scale, scale});
-    const std::string path = "model/item/" + status->ModelPath.value_or("");
+    static std::string path;  // kept for its room
+    path.assign("model/item/");
+    path += status->ModelPath.value_or("");
     auto* model = Engine::ModelTemplate::Instantiate(path, &obj->transform());
     if (!model) {
         SceneObject::Destroy(obj);
         throw Core::GameException("missing model " + path);
     }
-    auto* item = obj->AddComponent<GameItem>();
+    auto* item = Pool().Finish(*obj, kept);
     model->transform().SetLocalPosition({0, 0, 0});
     model->transform().SetLocalRotation(Engine::Quaternion::Identity());
     model->transform().SetLocalScale({1, 1, 1});
     item->_Model = model;
-    std::vector<Engine::MeshRenderer*> renderers;
-    obj->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) item->_Renderer.emplace_back(r);
+    obj->ForEachComponentInChildren<Engine::MeshRenderer>([&](Engine::MeshRenderer* r) { item->_Renderer.emplace_back(r); });
 
     item->_Pos = pos;
     item->_Status = status;
@@ -67,6 +128,26 @@ GameItem* GameItem::Create(Vector3 pos, std::shared_ptr<const Status> status, Ve
         item->_Shadow = shadow;
     }
     return item;
+}
+
+void GameItem::_OnReuse() {
+    _RenewSender();
+    _Status.reset();
+    _Pos = {};
+    _Vec = {};
+    _Gravity = 0;
+    _Timer = 0;
+    _Model.Reset();
+    _IsFly = false;
+    _SearchTimer = 0;
+    _Rect = {};
+    _TimeMax = 0;
+    _FlashingTimeMax = 0;
+    _FlashingAnimTimer = 0;
+    _FlashingAnimTimeMax = 0;
+    _Renderer.clear();
+    _Shadow.Reset();
+    _IsDestroy = false;
 }
 
 void GameItem::_Place() {

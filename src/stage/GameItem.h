@@ -31,6 +31,10 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+    // A pickup that ended is kept with its object for the next (its model and shadow go back
+    // to their templates).
+    bool _Reusable() const override { return true; }
+    void _OnReuse() override;
 
     // ---- as action sender
     void StartAnimation(const std::string& key, float scale, bool is_now) override;

@@ -87,6 +87,29 @@ TEST_F(EffectTest, DelayAndLifeTime) {
     EXPECT_TRUE(endless->GetComponent<Effect>());
 }
 
+TEST_F(EffectTest, AnEndedEffectsObjectServesTheNextAsNew) {
+    auto* first = Effect::Create(Part(0, 0.1f), Vector3{1, 0, 0}, {-1, 0}, true);
+    Engine::Ref<SceneObject> ref(first);
+    Frames(20);
+    ASSERT_FALSE(ref) << "ended";
+    auto* next = Effect::Create(Part(0.05f, 0.5f), Vector3{}, {1, 0}, true);
+    EXPECT_EQ(next, first);
+    EXPECT_FALSE(ref) << "an old handle stays ended";
+    EXPECT_EQ(next->Name(), "eff");
+    Effect* e = Of(next);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(e->IsShow());
+    EXPECT_EQ(e->Timer(), 0);
+    EXPECT_TRUE(e->IsFilp());
+    EXPECT_EQ(next->transform().ChildCount(), 0) << "its old model went back to its own template";
+    EXPECT_NEAR(next->transform().Position().z, Effect::Z_OFFSET.z, 1e-6f);
+    Frames(1);
+    EXPECT_FALSE(e->IsShow());
+    Frames(5);
+    EXPECT_TRUE(e->IsShow());
+    EXPECT_EQ(next->transform().ChildCount(), 1);
+}
+
 TEST_F(EffectTest, PausedEffectsWait) {
     auto* eff = Effect::Create(Part(0.05f, 0.5f), Vector3{}, {-1, 0}, true);
     Core::GameVar::Play(false);

@@ -240,6 +240,36 @@ TEST_F(GameItemTest, GetActionsRunEveryFrameUntilTheyRemoveIt) {
     EXPECT_EQ(Count(TakeLog(), "get@player"), 1);
 }
 
+TEST_F(GameItemTest, ATakenPickupsObjectServesTheNextAsNew) {
+    MakePlayer({5, 0, 0});
+    PutItem("t_once", 0, "", "<rec n=\"get\"/><destroy/>");
+    auto* first = Drop("t_once", {1, 0, 0});
+    SceneObject* obj = &first->Object();
+    const auto oldSender = first->SenderToken();
+    Land(first);
+    Frames(30);
+    first->Destroy();
+    Frames(1);
+    ASSERT_TRUE(oldSender.expired());
+
+    auto* next = Drop("t", {-1, 0.3f, 0.1f}, {1, 1, 1});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(&next->Object(), obj) << "the kept object is built again";
+    EXPECT_TRUE(oldSender.expired()) << "commands bound to the first pickup stay ended";
+    EXPECT_FALSE(next->SenderToken().expired());
+    EXPECT_TRUE(next->IsFly());
+    EXPECT_FALSE(next->IsDestroyed());
+    EXPECT_EQ(next->Timer(), 0);
+    EXPECT_EQ(next->Renderers().size(), 2u);
+    ASSERT_TRUE(next->GetModel());
+    EXPECT_EQ(next->GetModel()->transform().Parent(), &obj->transform());
+    ASSERT_TRUE(next->GetShadow());
+    EXPECT_EQ(next->GetStatus(), Core::DataManager::GetGameItemStatus("t"));
+    EXPECT_EQ(obj->transform().LocalPosition(), (Vector3{-1, 0.4f, 0.02f - 0.1f}));
+    EXPECT_EQ(CountObjects("game_item"), 1);
+    Land(next);
+}
+
 TEST_F(GameItemTest, BlinksFasterInItsLastThreeSecondsThenRunsItsTimerActionsOnce) {
     MakePlayer({5, 0, 0});
     PutItem("t_life", 3.5f);

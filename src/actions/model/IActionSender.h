@@ -42,9 +42,12 @@ public:
 protected:
     // The owner has left the scene (before its memory goes): delayed commands stop seeing it.
     void _EndSender() { _SenderAlive.reset(); }
+    // A kept sender back in play: commands bound to its earlier life stay ended.
+    void _RenewSender() { _SenderAlive = NewToken(); }
 
 private:
-    std::shared_ptr<char> _SenderAlive = std::make_shared<char>(0);
+    static std::shared_ptr<char> NewToken() { return std::allocate_shared<char>(Engine::TokenAllocator<char>{}, 0); }
+    std::shared_ptr<char> _SenderAlive = NewToken();
 };
 
 }  // namespace Core::Actions

@@ -79,18 +79,45 @@ void AnimationState::SetSpeed(float s) { speed_ = std::isfinite(s) ? s : 0; }
 
 // --- Animation ---
 
-Animation::Animation() {
+Animation::Animation() { _Join(); }
+
+Animation::~Animation() { _OnPark(); }
+
+void Animation::_Join() {
     auto& l = Live();
     index_ = l.items.size();
     l.items.push_back(this);
+    listed_ = true;
 }
 
-Animation::~Animation() {
+void Animation::_OnPark() {
+    if (!listed_) return;  // kept by a pool (and maybe freed at exit, after the list)
+    listed_ = false;
     auto& l = Live();
     if (index_ < l.items.size() && l.items[index_] == this) {
         l.items[index_] = nullptr;
         l.holes = true;
     }
+}
+
+void Animation::_OnReuse() {
+    for (auto& s : states_) {
+        AnimationState& st = *s;
+        st.time_ = 0;
+        st.speed_ = 1;
+        st.weight_ = st.targetWeight_ = st.fadeRate_ = 0;
+        st.wrap_ = st.clip_->wrapMode;
+        st.enabled_ = true;
+        st.playing_ = false;
+        st.atStart_ = true;
+        st.sampleEnd_ = false;
+        st.bound_ = false;
+        st.bindings_.clear();
+    }
+    queue_.clear();
+    channels_.clear();
+    pending_.clear();
+    _Join();
 }
 
 int Animation::LiveCount() {

@@ -102,7 +102,14 @@ public:
     static void AdvanceAll(float deltaTime);
     static int LiveCount();
 
+    // Kept by a pool: back with its clips as added (stopped, at their start, unbound), its
+    // default clip as it was; the pool plays it.
+    bool _Reusable() const override { return true; }
+    void _OnPark() override;
+    void _OnReuse() override;
+
 private:
+    void _Join();
     struct Channel {
         Ref<SceneObject> object;
         Transform* transform = nullptr;
@@ -133,7 +140,8 @@ private:
     std::vector<PendingEvent> pending_;
     std::vector<PendingEvent> sendSpare_;  // the last send's storage, for the next one
     std::string defaultClip_;
-    size_t index_;  // in the live list
+    size_t index_;         // in the live list
+    bool listed_ = false;
 };
 
 }  // namespace Engine

@@ -10,6 +10,7 @@
 #include "engine/content/Xml.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
@@ -267,7 +268,177 @@ void BuildTree(const ModelNode& n, Transform* parent, std::vector<Built>& out) {
     for (auto& c : n.children) BuildTree(c, &t, out);
 }
 
+bool HasClasses(const ModelNode& n) {
+    if (!n.components.empty()) return true;
+    for (auto& c : n.children)
+        if (HasClasses(c)) return true;
+    return false;
+}
+
+// The component of that kind an object was built with (a kept unit's are all removed).
+template <class T>
+T* BuiltPart(SceneObject& obj) {
+    for (auto& c : obj.Components())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
 }  // namespace
+
+// Instances of one template that ended as they were built, for its next Instantiate.
+class InstancePool final : public ObjectPool {
+public:
+    explicit InstancePool(const ModelTemplate& t) : t_(t) {}
+    ~InstancePool() override { _Drop(); }
+
+    // A unit it built: the room to keep it is made now, in the frame that builds, not in the
+    // frame that ends it.
+    void Adopt(SceneObject& root) {
+        _Adopt(root);
+        if (kept_.size() < count_ + static_cast<size_t>(live_)) kept_.resize(count_ + static_cast<size_t>(live_));
+        if (nodes_ == 0) nodes_ = NodeCount(t_.root);
+        for (auto& unit : kept_) unit.reserve(nodes_);
+    }
+    int Kept() const { return static_cast<int>(count_); }
+
+    void _Offer(SceneObject& root) override {
+        --live_;
+        if (kept_.size() == count_) kept_.emplace_back();  // room is made when a unit is built
+        auto& unit = kept_[count_];
+        unit.clear();
+        if (!_Collect(t_.root, root, unit, true)) return;
+        _Detach(root);
+        for (auto* o : unit) _Keep(*o);
+        ++count_;
+    }
+
+    void _Drop() override {
+        for (size_t i = 0; i < count_; ++i) _Free(kept_[i]);
+        count_ = 0;
+    }
+
+    // A kept instance back in play under parent, as Instantiate builds one; null when none is kept.
+    SceneObject* Take(Transform* parent) {
+        if (count_ == 0) return nullptr;
+        auto& unit = kept_[--count_];
+        ++live_;
+        size_t k = 0;
+        _ReviveTree(t_.root, unit, k, parent);
+        // then the components the build adds after the tree, in its order
+        k = 0;
+        _ReviveParts(t_.root, unit, k);
+        k = 0;
+        _Play(t_.root, unit, k);
+        k = 0;
+        _Deactivate(t_.root, unit, k);
+        return unit.front();
+    }
+
+private:
+    // The unit's objects, depth first, if the instance is as its build left it: the same
+    // children, the same components (each of them reusable), the same clips and particles.
+    bool _Collect(const ModelNode& n, SceneObject& obj, std::vector<SceneObject*>& out, bool root) {
+        if (!_IsDestroyed(obj) || _IsParked(obj)) return false;
+        if (!root && _PoolOf(obj)) return false;
+        const size_t want = (n.renderer ? 1 : 0) + (n.anim ? 1 : 0) + (n.particles ? 2 : 0);
+        if (obj.Components().size() != want) return false;
+        for (auto& c : obj.Components())
+            if (!c->_Reusable()) return false;
+        if (n.renderer && !BuiltPart<MeshRenderer>(obj)) return false;
+        if (n.anim) {
+            auto* anim = BuiltPart<Animation>(obj);
+            if (!anim || anim->States().size() != n.anim->clips.size()) return false;
+            for (size_t i = 0; i < n.anim->clips.size(); ++i)
+                if (anim->States()[i]->Clip() != n.anim->clips[i].second ||
+                    anim->States()[i]->Name() != n.anim->clips[i].first)
+                    return false;
+        }
+        if (n.particles) {
+            auto* ps = BuiltPart<ParticleSystem>(obj);
+            if (!ps || !BuiltPart<MeshRenderer>(obj) || !(ps->Settings() == *n.particles)) return false;
+        }
+        const auto& children = obj.transform().Children();
+        if (children.size() != n.children.size()) return false;
+        out.push_back(&obj);
+        for (size_t i = 0; i < children.size(); ++i)
+            if (!_Collect(n.children[i], children[i]->Object(), out, false)) return false;
+        return true;
+    }
+
+    // As BuildTree: each object, then its renderer.
+    void _ReviveTree(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k, Transform* parent) {
+        SceneObject& obj = *unit[k++];
+        _Revive(obj);
+        obj.SetName(n.name);
+        obj.SetTag(n.tag.empty() ? "Untagged" : n.tag);
+        obj.SetLayer(n.layer);
+        Transform& t = obj.transform();
+        if (parent) t.SetParent(parent, false);
+        t.SetLocalPosition(n.position);
+        t.SetLocalEulerAngles(n.rotation);
+        t.SetLocalScale(n.scale);
+        if (n.renderer) {
+            auto* r = BuiltPart<MeshRenderer>(obj);
+            _Revive(*r);
+            r->SetModelMesh(n.renderer->mesh);
+            r->SetSharedMaterial(n.renderer->material);
+        }
+        for (auto& c : n.children) _ReviveTree(c, unit, k, nullptr);
+    }
+
+    // As Instantiate's second pass: the clips, then the particles with the renderer they make.
+    void _ReviveParts(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
+        SceneObject& obj = *unit[k++];
+        if (n.anim) {
+            auto* anim = BuiltPart<Animation>(obj);
+            _Revive(*anim);
+            anim->SetDefaultClip(n.anim->defaultClip);
+        }
+        if (n.particles) {
+            auto* ps = BuiltPart<ParticleSystem>(obj);
+            _Revive(*ps);
+            _Revive(*BuiltPart<MeshRenderer>(obj));
+            ps->_ReuseRenderer();
+        }
+        for (auto& c : n.children) _ReviveParts(c, unit, k);
+    }
+
+    void _Play(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
+        SceneObject& obj = *unit[k++];
+        if (n.anim && !n.anim->defaultClip.empty()) {
+            auto* anim = BuiltPart<Animation>(obj);
+            anim->Play();
+            anim->Sample();
+        }
+        for (auto& c : n.children) _Play(c, unit, k);
+    }
+
+    void _Deactivate(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
+        SceneObject& obj = *unit[k++];
+        if (!n.active) obj.SetActive(false);
+        for (auto& c : n.children) _Deactivate(c, unit, k);
+    }
+
+    const ModelTemplate& t_;
+    std::vector<std::vector<SceneObject*>> kept_;  // the first count_ hold units; the rest keep their room
+    size_t count_ = 0;
+    size_t nodes_ = 0;
+};
+
+ModelTemplate::ModelTemplate() = default;
+ModelTemplate::~ModelTemplate() = default;
+
+bool ModelTemplate::_Pooled() const {
+    if (pooled_ < 0) pooled_ = HasClasses(root) ? 0 : 1;
+    return pooled_ > 0;
+}
+
+InstancePool& ModelTemplate::_Pool() const {
+    if (!pool_) pool_ = std::make_unique<InstancePool>(*this);
+    return *pool_;
+}
+
+int ModelTemplate::KeptInstances() const { return pool_ ? pool_->Kept() : 0; }
 
 std::shared_ptr<ModelTemplate> ModelTemplate::Parse(std::string_view xmlText, std::string_view sourceName) {
     auto doc = Xml::Parse(xmlText, sourceName);
@@ -303,6 +474,9 @@ std::shared_ptr<const ModelTemplate> ModelTemplate::Load(std::string_view path) 
 }
 
 SceneObject* ModelTemplate::Instantiate(Transform* parent) const {
+    if (_Pooled()) {
+        if (SceneObject* kept = _Pool().Take(parent)) return kept;
+    }
     CheckClasses(root, name);  // before anything is built
     std::vector<Built> built;
     built.reserve(NodeCount(root));
@@ -329,6 +503,7 @@ SceneObject* ModelTemplate::Instantiate(Transform* parent) const {
         }
     for (auto& b : built)
         if (!b.node->active) b.object->SetActive(false);
+    if (_Pooled()) _Pool().Adopt(*built.front().object);
     return built.front().object;
 }
 

@@ -19,6 +19,7 @@ class xml_node;
 
 namespace Engine {
 
+class InstancePool;
 class SceneObject;
 class Texture;
 class Transform;
@@ -62,6 +63,11 @@ public:
     // Content nests a few levels; deeper trees are refused before anything recurses through them.
     static constexpr int MAX_NODE_DEPTH = 32;
 
+    ModelTemplate();
+    ~ModelTemplate();
+    ModelTemplate(const ModelTemplate&) = delete;
+    ModelTemplate& operator=(const ModelTemplate&) = delete;
+
     std::string name;  // the file it was read from
     ModelNode root;
 
@@ -77,6 +83,18 @@ public:
     SceneObject* Instantiate(Transform* parent = nullptr) const;
     // Load and Instantiate; nullptr when there is no such resource.
     static SceneObject* Instantiate(std::string_view path, Transform* parent = nullptr);
+
+    // Instances that ended as built are kept and built again from (see ObjectPool); a template
+    // with component classes is not pooled. How many are kept now:
+    int KeptInstances() const;
+
+private:
+    friend class InstancePool;
+    bool _Pooled() const;
+    // The pool, made with the first instance of a pooled template.
+    InstancePool& _Pool() const;
+    mutable std::unique_ptr<InstancePool> pool_;
+    mutable signed char pooled_ = -1;  // -1 not known yet
 };
 
 }  // namespace Engine

@@ -21,17 +21,47 @@ LiveList& Live() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : mesh_(std::make_shared<Mesh>()) {
+ParticleSystem::ParticleSystem() : mesh_(std::make_shared<Mesh>()) { _Join(); }
+
+ParticleSystem::~ParticleSystem() { _OnPark(); }
+
+void ParticleSystem::_Join() {
     auto& l = Live();
     index_ = l.items.size();
     l.items.push_back(this);
+    listed_ = true;
 }
 
-ParticleSystem::~ParticleSystem() {
+void ParticleSystem::_OnPark() {
+    if (!listed_) return;  // kept by a pool (and maybe freed at exit, after the list)
+    listed_ = false;
     auto& l = Live();
     if (index_ < l.items.size() && l.items[index_] == this) {
         l.items[index_] = nullptr;
         l.holes = true;
+    }
+}
+
+void ParticleSystem::_OnReuse() {
+    particles_.clear();
+    mesh_->Clear();
+    emitCarry_ = 0;
+    playing_ = true;
+    paused_ = false;
+    emission_ = true;
+    _Join();
+}
+
+void ParticleSystem::_ReuseRenderer() {
+    MeshRenderer* r = Object().GetComponent<MeshRenderer>();
+    renderer_ = r;
+    if (!r) return;
+    r->SetMesh(mesh_);
+    if (auto& m = r->SharedMaterial(); m && m.use_count() == 1) {
+        m->Reset(settings_.shader, settings_.texture, Color::White());
+        r->SetSharedMaterial(m);
+    } else {
+        r->SetSharedMaterial(std::make_shared<Material>(settings_.shader, settings_.texture, Color::White()));
     }
 }
 

@@ -28,6 +28,8 @@ struct ParticleSettings {
     std::shared_ptr<const Texture> texture;
     std::string shader = "Transparent/Constant";
     int maxParticles = 1000;
+
+    bool operator==(const ParticleSettings&) const = default;
 };
 
 struct Particle {
@@ -76,7 +78,16 @@ public:
     static void AdvanceAll(float deltaTime);
     static int LiveCount();
 
+    // Kept by a pool: back with its settings, no particles, playing; its renderer (kept with
+    // it) draws its mesh with a material of its settings again.
+    bool _Reusable() const override { return true; }
+    void _OnPark() override;
+    void _OnReuse() override;
+    // After the renderer came back too (the pool calls it).
+    void _ReuseRenderer();
+
 private:
+    void _Join();
     void _Step(float dt);
     void _Spawn(float age);
     void _BuildMesh();
@@ -91,6 +102,7 @@ private:
     bool paused_ = false;
     bool emission_ = true;
     size_t index_;
+    bool listed_ = false;  // in the live list
 };
 
 }  // namespace Engine

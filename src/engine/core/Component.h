@@ -53,9 +53,17 @@ public:
     virtual void OnDestroy() {}
     virtual bool HasFixedUpdate() const { return false; }
 
+    // Pools (engine): a component that can be kept past its object's end and brought back as
+    // its build left it. _OnPark leaves the engine's lists as the destructor would; _OnReuse puts
+    // it back as the build made it and joins those lists again as a new component would.
+    virtual bool _Reusable() const { return false; }
+    virtual void _OnPark() {}
+    virtual void _OnReuse() {}
+
 private:
     friend class SceneObject;
     friend class World;
+    friend class ObjectPool;
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool started_ = false;

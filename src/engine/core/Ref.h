@@ -1,12 +1,32 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 
 namespace Engine {
 
+// Every object and component has a token, and a pooled one gets a new token each time it is
+// brought back: their blocks are kept for the next token instead of going back to the heap.
+namespace TokenBlocks {
+void* Take(size_t bytes);
+void Give(void* block, size_t bytes);
+}  // namespace TokenBlocks
+
+template <class T>
+struct TokenAllocator {
+    using value_type = T;
+    TokenAllocator() = default;
+    template <class U>
+    TokenAllocator(const TokenAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(TokenBlocks::Take(sizeof(T) * n)); }
+    void deallocate(T* p, size_t n) { TokenBlocks::Give(p, sizeof(T) * n); }
+    template <class U>
+    bool operator==(const TokenAllocator<U>&) const { return true; }
+};
+
 // Liveness token shared by an engine object and every handle to it.
 class Trackable {
 public:
-    Trackable() : alive_(std::make_shared<char>(0)) {}
+    Trackable() : alive_(NewToken()) {}
     Trackable(const Trackable&) = delete;
     Trackable& operator=(const Trackable&) = delete;
     virtual ~Trackable() = default;
@@ -16,8 +36,11 @@ public:
 protected:
     // Ends every handle at once (Destroy), even before the memory is freed at frame end.
     void Kill() { alive_.reset(); }
+    // A kept object back in play: handles to its earlier life stay ended.
+    void Revive() { alive_ = NewToken(); }
 
 private:
+    static std::shared_ptr<char> NewToken() { return std::allocate_shared<char>(TokenAllocator<char>{}, 0); }
     std::shared_ptr<char> alive_;
 };
 

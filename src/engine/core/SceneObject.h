@@ -12,6 +12,7 @@
 namespace Engine {
 
 class Component;
+class ObjectPool;
 class SceneObject;
 
 // Position, rotation and scale of one scene object, relative to its parent.
@@ -56,6 +57,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class ObjectPool;
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -145,6 +147,7 @@ public:
 private:
     friend class World;
     friend class Component;
+    friend class ObjectPool;
     explicit SceneObject(std::string name);
     Component* _Attach(std::unique_ptr<Component> c);
     static bool _IsRemoved(const Component* c);
@@ -159,6 +162,8 @@ private:
     mutable signed char activeCache_ = -1;
     bool _FindActive() const;
     bool kept_ = false;
+    bool parked_ = false;          // kept by a pool, out of play
+    ObjectPool* pool_ = nullptr;  // the pool this unit goes back to (on its root only)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

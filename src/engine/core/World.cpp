@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -24,6 +25,7 @@ struct WorldState {
     bool routinesRunning = false;
     std::vector<std::pair<FramePhase, std::function<void()>>> phases;
     bool dirty = false;
+    bool resetting = false;  // Reset frees everything: nothing goes back to a pool
     uint64_t nextOrder = 0;
     uint64_t created = 0;
     float fixedAccumulator = 0;
@@ -34,7 +36,10 @@ struct WorldState {
     // FreeDestroyed's lists, kept for their room (a nested call makes its own)
     std::vector<Component*> dying;
     std::vector<std::unique_ptr<SceneObject>> freed;
+    ~WorldState();
 };
+bool g_worldGone = false;
+WorldState::~WorldState() { g_worldGone = true; }
 WorldState& W() {
     static WorldState w;
     return w;
@@ -217,9 +222,19 @@ void World::FreeDestroyed() {
             if (!o->destroyed_)
                 std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
         std::erase_if(w.objects, [](SceneObject* o) { return o->destroyed_; });
+        // Units a pool built go back to it, the last made first: a unit built below another
+        // leaves it before the one above is looked at.
+        if (!w.resetting)
+            for (size_t i = w.owned.size(); i-- > 0;) {
+                SceneObject* o = w.owned[i].get();
+                if (o->destroyed_ && o->pool_ && !o->parked_) o->pool_->_Offer(*o);
+            }
         // children before parents is not needed: destructors unlink both ways
         for (auto& o : w.owned)
-            if (o->destroyed_) freed.push_back(std::move(o));
+            if (o->destroyed_) {
+                if (o->parked_) (void)o.release();  // the pool holds it now
+                else freed.push_back(std::move(o));
+            }
         std::erase_if(w.owned, [](const std::unique_ptr<SceneObject>& o) { return !o; });
         freed.clear();
     }
@@ -231,7 +246,10 @@ void World::FreeDestroyed() {
 void World::Reset() {
     auto& w = W();
     for (auto* o : w.objects) SceneObject::Destroy(o);
+    w.resetting = true;
     FreeDestroyed();
+    w.resetting = false;
+    ObjectPool::_DropAll();
     w.owned.clear();
     w.objects.clear();
     w.components.clear();
@@ -301,5 +319,6 @@ void World::_ListRoutines(Component* c) {
 }
 
 void World::_MarkDirty() { W().dirty = true; }
+bool World::_Exists() { return !g_worldGone; }
 
 }  // namespace Engine

@@ -66,6 +66,8 @@ public:
     static void _RegisterComponent(Component* c);
     static void _ListRoutines(Component* c);
     static void _MarkDirty();
+    // False once the world's statics have ended (at exit).
+    static bool _Exists();
 
 private:
     static void _RunRoutines();

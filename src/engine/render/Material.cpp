@@ -24,6 +24,18 @@ Material::Material(std::string shader, std::shared_ptr<const Texture> tex, Engin
     SetShader(std::move(shader));
 }
 
+void Material::Reset(std::string_view shader, std::shared_ptr<const Texture> tex, Engine::Color color) {
+    if (shader_ != shader) SetShader(std::string(shader));  // the name's kind was found when it was set
+    color_ = color;
+    mainTexture_ = std::move(tex);
+    colors_.clear();
+    floats_.clear();
+    blendColor_ = {};
+    cutoff_ = 0;
+    hasBlendColor_ = false;
+    hasCutoff_ = false;
+}
+
 bool Material::IsKnownShader(std::string_view name) {
     for (auto& s : SHADERS)
         if (name == s.name) return true;

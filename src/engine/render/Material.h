@@ -27,6 +27,9 @@ public:
     Material(const Material&) = default;
     Material& operator=(const Material&) = default;
 
+    // As Material(shader, tex, color) makes it, in place (a kept material's room is reused).
+    void Reset(std::string_view shader, std::shared_ptr<const Texture> tex, Engine::Color color);
+
     const std::string& ShaderName() const { return shader_; }
     // An unknown name draws as "Transparent/Constant" (logged once per name).
     void SetShader(std::string name);

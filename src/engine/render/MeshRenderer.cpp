@@ -13,13 +13,37 @@ std::vector<MeshRenderer*>& Live() {
 uint64_t g_nextOrder = 0;
 }  // namespace
 
-MeshRenderer::MeshRenderer() : order_(g_nextOrder++), index_(Live().size()) { Live().push_back(this); }
+MeshRenderer::MeshRenderer() { _Join(); }
 
-MeshRenderer::~MeshRenderer() {
+MeshRenderer::~MeshRenderer() { _OnPark(); }
+
+void MeshRenderer::_Join() {
+    order_ = g_nextOrder++;
+    index_ = Live().size();
+    Live().push_back(this);
+}
+
+void MeshRenderer::_OnPark() {
+    if (index_ == NOT_LISTED) return;
     auto& v = Live();
     v[index_] = v.back();
     v[index_]->index_ = index_;
     v.pop_back();
+    index_ = NOT_LISTED;
+}
+
+void MeshRenderer::_OnReuse() { _Join(); }
+
+void MeshRenderer::SetModelMesh(std::shared_ptr<const Mesh> m) {
+    if (!modelMesh_ && mesh_ && mesh_.use_count() == 1) spareMesh_ = std::move(mesh_);
+    mesh_ = std::const_pointer_cast<Mesh>(std::move(m));
+    modelMesh_ = true;
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
+    if (ownMaterial_ && material_.use_count() == 1) spareMaterial_ = std::move(material_);
+    material_ = std::move(m);
+    ownMaterial_ = false;
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::_All() { return Live(); }
@@ -28,7 +52,12 @@ Mesh& MeshRenderer::MutableMesh() {
     if (!mesh_) {
         mesh_ = std::make_shared<Mesh>();
     } else if (modelMesh_) {
-        mesh_ = std::make_shared<Mesh>(*mesh_);
+        if (spareMesh_) {
+            *spareMesh_ = *mesh_;
+            mesh_ = std::move(spareMesh_);
+        } else {
+            mesh_ = std::make_shared<Mesh>(*mesh_);
+        }
     }
     modelMesh_ = false;
     return *mesh_;
@@ -38,7 +67,12 @@ Material& MeshRenderer::GetMaterial() {
     if (!material_) {
         material_ = std::make_shared<Material>();
     } else if (!ownMaterial_) {
-        material_ = std::make_shared<Material>(*material_);
+        if (spareMaterial_) {
+            *spareMaterial_ = *material_;
+            material_ = std::move(spareMaterial_);
+        } else {
+            material_ = std::make_shared<Material>(*material_);
+        }
     }
     ownMaterial_ = true;
     return *material_;

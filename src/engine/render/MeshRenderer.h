@@ -24,18 +24,12 @@ public:
     }
     // A model's mesh, shared by every instance: MutableMesh() copies it before the first rewrite.
     // (It must not have been made const.)
-    void SetModelMesh(std::shared_ptr<const Mesh> m) {
-        mesh_ = std::const_pointer_cast<Mesh>(std::move(m));
-        modelMesh_ = true;
-    }
+    void SetModelMesh(std::shared_ptr<const Mesh> m);
     Mesh& MutableMesh();  // creates an empty mesh when there is none
 
     // The material as given, possibly shared with other renderers.
     const std::shared_ptr<Material>& SharedMaterial() const { return material_; }
-    void SetSharedMaterial(std::shared_ptr<Material> m) {
-        material_ = std::move(m);
-        ownMaterial_ = false;
-    }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
     // This renderer's own material: the first call copies the shared one, so a change here
     // affects no other renderer. Creates a default material when there is none.
     Material& GetMaterial();
@@ -47,13 +41,25 @@ public:
     // Every live renderer, in no particular order (engine internal).
     static const std::vector<MeshRenderer*>& _All();
 
+    // Kept by a pool: the mesh and material its build gave are set again by the pool.
+    bool _Reusable() const override { return true; }
+    void _OnPark() override;
+    void _OnReuse() override;
+
 private:
+    void _Join();
+
     std::shared_ptr<Mesh> mesh_;
     std::shared_ptr<Material> material_;
+    // The copies this renderer last made of a shared mesh or material, kept when it went back
+    // to the shared one: the next copy is written into them.
+    std::shared_ptr<Mesh> spareMesh_;
+    std::shared_ptr<Material> spareMaterial_;
     bool ownMaterial_ = false;
     bool modelMesh_ = false;
     uint64_t order_;
-    size_t index_;  // in _All()
+    size_t index_;  // in _All(); NOT_LISTED while kept by a pool
+    static constexpr size_t NOT_LISTED = static_cast<size_t>(-1);
 };
 
 }  // namespace Engine

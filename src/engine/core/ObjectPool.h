@@ -1,0 +1,59 @@
+#pragma once
+#include <vector>
+
+namespace Engine {
+
+class Component;
+class SceneObject;
+class Transform;
+
+// Keeps units of scene objects (a root and what its build made below it) after their end, for
+// the next build of the same kind. A build from a pool allocates nothing, and gives objects in
+// the state, and at the place in every creation order, that a new build would give.
+//
+// A pool marks the roots it builds (_Adopt). At frame end, once their OnDestroy hooks have run,
+// World offers each destroyed root to its pool (the last made first, so that units built below
+// others go back before them); the pool keeps the unit when it is still as built (_Keep on each
+// object) or leaves it to be freed.
+class ObjectPool {
+public:
+    ObjectPool();
+    // Frees what it keeps; its units still in play are freed as usual when they end.
+    virtual ~ObjectPool();
+    ObjectPool(const ObjectPool&) = delete;
+    ObjectPool& operator=(const ObjectPool&) = delete;
+
+    // Engine: root is destroyed, its hooks have run, and this pool built it.
+    virtual void _Offer(SceneObject& root) = 0;
+    // Frees every kept unit (World::Reset, the destructor).
+    virtual void _Drop() = 0;
+    // World::Reset: every pool lets go of what it keeps.
+    static void _DropAll();
+
+protected:
+    void _Adopt(SceneObject& root) {
+        _SetPool(root, this);
+        ++live_;
+    }
+    static void _SetPool(SceneObject& root, ObjectPool* pool);
+    // Out of play for keeping: its components off the engine's lists.
+    static void _Keep(SceneObject& obj);
+    // Off its parent (a unit's root, as it is kept).
+    static void _Detach(SceneObject& root);
+    // Back in play: registered as SceneObject::Create registers, active, with a new token; its
+    // name, tag, layer and transform are the caller's to set.
+    static void _Revive(SceneObject& obj);
+    // The transform a new object has (the parent is left as it is).
+    static void _ResetTransform(SceneObject& obj);
+    // Registered as SceneObject::AddComponent registers, with a new token, then _OnReuse.
+    static void _Revive(Component& c);
+    // Frees kept objects, children before their parents.
+    static void _Free(const std::vector<SceneObject*>& objects);
+    static bool _IsDestroyed(const SceneObject& obj);
+    static bool _IsParked(const SceneObject& obj);
+    static ObjectPool* _PoolOf(const SceneObject& obj);
+
+    int live_ = 0;  // units adopted and not yet offered back
+};
+
+}  // namespace Engine
