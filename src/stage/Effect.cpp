@@ -52,7 +52,7 @@ public:
         ++live_;
         _Revive(*obj);
         obj->SetName("eff");
-        obj->SetTag("Untagged");
+        if (obj->Tag() != "Untagged") obj->SetTag("Untagged");
         obj->SetLayer(0);
         _ResetTransform(*obj);
         _Revive(*obj->Components().front());

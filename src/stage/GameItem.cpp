@@ -48,7 +48,7 @@ public:
         ++live_;
         _Revive(*obj);
         obj->SetName("game_item");
-        obj->SetTag("Untagged");
+        if (obj->Tag() != "Untagged") obj->SetTag("Untagged");
         obj->SetLayer(0);
         _ResetTransform(*obj);
         return obj;

@@ -369,8 +369,10 @@ private:
     void _ReviveTree(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k, Transform* parent) {
         SceneObject& obj = *unit[k++];
         _Revive(obj);
-        obj.SetName(n.name);
-        obj.SetTag(n.tag.empty() ? "Untagged" : n.tag);
+        // set only when they changed: a copy of a long name would allocate
+        if (obj.Name() != n.name) obj.SetName(n.name);
+        const std::string_view tag = n.tag.empty() ? std::string_view("Untagged") : std::string_view(n.tag);
+        if (obj.Tag() != tag) obj.SetTag(std::string(tag));
         obj.SetLayer(n.layer);
         Transform& t = obj.transform();
         if (parent) t.SetParent(parent, false);
@@ -392,7 +394,7 @@ private:
         if (n.anim) {
             auto* anim = BuiltPart<Animation>(obj);
             _Revive(*anim);
-            anim->SetDefaultClip(n.anim->defaultClip);
+            if (anim->DefaultClip() != n.anim->defaultClip) anim->SetDefaultClip(n.anim->defaultClip);
         }
         if (n.particles) {
             auto* ps = BuiltPart<ParticleSystem>(obj);
