@@ -22,53 +22,11 @@ using Engine::Vector3;
 namespace {
 
 // The objects of effects that ended, each with its Effect and nothing else, for the next ones.
-class EffectPool final : public Engine::ObjectPool {
-public:
-    void _Offer(SceneObject& root) override {
-        --live_;
-        if (!_IsDestroyed(root) || root.transform().ChildCount() != 0 || root.Components().size() != 1 ||
-            !dynamic_cast<Effect*>(root.Components().front().get()))
-            return;
-        _Detach(root);
-        _Keep(root);
-        kept_.push_back(&root);
-    }
-    void _Drop() override {
-        _Free(kept_);
-        kept_.clear();
-    }
-
-    // A new "eff" object with its Effect, or one that ended, as new.
-    SceneObject* Make() {
-        if (kept_.empty()) {
-            auto* obj = SceneObject::Create("eff");
-            obj->AddComponent<Effect>();
-            _Adopt(*obj);
-            kept_.reserve(static_cast<size_t>(live_));  // room to keep it, made while building
-            return obj;
-        }
-        SceneObject* obj = kept_.back();
-        kept_.pop_back();
-        ++live_;
-        _Revive(*obj);
-        obj->SetName("eff");
-        if (obj->Tag() != "Untagged") obj->SetTag("Untagged");
-        obj->SetLayer(0);
-        _ResetTransform(*obj);
-        _Revive(*obj->Components().front());
-        return obj;
-    }
-
-private:
-    std::vector<SceneObject*> kept_;
-};
-
-EffectPool& Pool() {
-    static auto* pool = new EffectPool;  // kept to the end: World::Reset frees what it holds
+Engine::ComponentPool<Effect>& Pool() {
+    // kept to the end: World::Reset frees what it holds
+    static auto* pool = new Engine::ComponentPool<Effect>("eff");
     return *pool;
 }
-
-Effect& EffectOf(SceneObject& obj) { return static_cast<Effect&>(*obj.Components().front()); }
 
 }  // namespace
 
@@ -84,15 +42,15 @@ void Effect::RegisterClasses() {
 }
 
 SceneObject* Effect::Create(const EffectStatus& status, SceneObject* root, Engine::Vector2 dir) {
-    auto* obj = Pool().Make();
-    EffectOf(*obj).Init(status, root, dir.x > 0);
-    return obj;
+    Effect* eff = Pool().Make();
+    eff->Init(status, root, dir.x > 0);
+    return eff->ObjectPtr();
 }
 
 SceneObject* Effect::Create(const EffectStatus& status, Vector3 pos, Engine::Vector2 dir, bool is_parent) {
-    auto* obj = Pool().Make();
-    EffectOf(*obj).Init(status, pos, dir.x > 0, is_parent);
-    return obj;
+    Effect* eff = Pool().Make();
+    eff->Init(status, pos, dir.x > 0, is_parent);
+    return eff->ObjectPtr();
 }
 
 void Effect::_OnReuse() {

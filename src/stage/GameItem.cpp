@@ -21,57 +21,9 @@ using Engine::Vector3;
 namespace {
 
 // The objects of pickups that ended, each with its GameItem and nothing else, for the next ones.
-// The object comes back first and its GameItem after the model below it, as Create builds them.
-class ItemPool final : public Engine::ObjectPool {
-public:
-    void _Offer(SceneObject& root) override {
-        --live_;
-        if (!_IsDestroyed(root) || root.transform().ChildCount() != 0 || root.Components().size() != 1 ||
-            !dynamic_cast<GameItem*>(root.Components().front().get()))
-            return;
-        _Detach(root);
-        _Keep(root);
-        kept_.push_back(&root);
-    }
-    void _Drop() override {
-        _Free(kept_);
-        kept_.clear();
-    }
-
-    // A "game_item" object, new or one that ended, as SceneObject::Create makes it; kept says
-    // which, for Finish.
-    SceneObject* Make(bool& kept) {
-        kept = !kept_.empty();
-        if (!kept) return SceneObject::Create("game_item");
-        SceneObject* obj = kept_.back();
-        kept_.pop_back();
-        ++live_;
-        _Revive(*obj);
-        obj->SetName("game_item");
-        if (obj->Tag() != "Untagged") obj->SetTag("Untagged");
-        obj->SetLayer(0);
-        _ResetTransform(*obj);
-        return obj;
-    }
-
-    // Its GameItem, added or brought back.
-    GameItem* Finish(SceneObject& obj, bool kept) {
-        if (kept) {
-            _Revive(*obj.Components().front());
-            return static_cast<GameItem*>(obj.Components().front().get());
-        }
-        auto* item = obj.AddComponent<GameItem>();
-        _Adopt(obj);
-        kept_.reserve(static_cast<size_t>(live_));  // room to keep it, made while building
-        return item;
-    }
-
-private:
-    std::vector<SceneObject*> kept_;
-};
-
-ItemPool& Pool() {
-    static auto* pool = new ItemPool;  // kept to the end: World::Reset frees what it holds
+Engine::ComponentPool<GameItem>& Pool() {
+    // kept to the end: World::Reset frees what it holds
+    static auto* pool = new Engine::ComponentPool<GameItem>("game_item");
     return *pool;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
+#include <string>
+#include <utility>
 #include <vector>
 
-namespace Engine {
+#include "engine/core/SceneObject.h"
 
-class Component;
-class SceneObject;
-class Transform;
+namespace Engine {
 
 // Keeps units of scene objects (a root and what its build made below it) after their end, for
 // the next build of the same kind. A build from a pool allocates nothing, and gives objects in
@@ -54,6 +54,66 @@ protected:
     static ObjectPool* _PoolOf(const SceneObject& obj);
 
     int live_ = 0;  // units adopted and not yet offered back
+};
+
+// Units of one object, named name, with one component of kind T and nothing below it: kept when
+// they end so, built again from those objects. Make gives the object and Finish its component,
+// so that a build may make more objects between the two (a model below it), as the build of a
+// new one does.
+template <class T>
+class ComponentPool final : public ObjectPool {
+public:
+    explicit ComponentPool(std::string name) : name_(std::move(name)) {}
+    ~ComponentPool() override { _Drop(); }
+
+    void _Offer(SceneObject& root) override {
+        --live_;
+        if (!_IsDestroyed(root) || root.transform().ChildCount() != 0 || root.Components().size() != 1 ||
+            !dynamic_cast<T*>(root.Components().front().get()))
+            return;
+        _Detach(root);
+        _Keep(root);
+        kept_.push_back(&root);
+    }
+    void _Drop() override {
+        _Free(kept_);
+        kept_.clear();
+    }
+
+    // The object as SceneObject::Create(name) makes it, new or kept (kept says which, for Finish).
+    SceneObject* Make(bool& kept) {
+        kept = !kept_.empty();
+        if (!kept) return SceneObject::Create(name_);
+        SceneObject* obj = kept_.back();
+        kept_.pop_back();
+        ++live_;
+        _Revive(*obj);
+        if (obj->Name() != name_) obj->SetName(name_);
+        if (obj->Tag() != "Untagged") obj->SetTag("Untagged");
+        obj->SetLayer(0);
+        _ResetTransform(*obj);
+        return obj;
+    }
+    // Its component, added or brought back.
+    T* Finish(SceneObject& obj, bool kept) {
+        if (kept) {
+            _Revive(*obj.Components().front());
+            return static_cast<T*>(obj.Components().front().get());
+        }
+        T* c = obj.AddComponent<T>();
+        _Adopt(obj);
+        kept_.reserve(static_cast<size_t>(live_));  // the room to keep it, made while building
+        return c;
+    }
+    T* Make() {
+        bool kept = false;
+        SceneObject* obj = Make(kept);
+        return Finish(*obj, kept);
+    }
+
+private:
+    std::string name_;
+    std::vector<SceneObject*> kept_;
 };
 
 }  // namespace Engine
