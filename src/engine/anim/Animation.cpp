@@ -149,8 +149,11 @@ void Animation::RemoveClip(const std::string& name) {
 }
 
 AnimationState* Animation::GetState(std::string_view name) const {
-    for (auto& s : states_)
-        if (s->name_ == name) return s.get();
+    // Asked every frame; most names differ in length or in their first letter.
+    for (auto& s : states_) {
+        const std::string& n = s->name_;
+        if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name) return s.get();
+    }
     return nullptr;
 }
 

@@ -652,7 +652,7 @@ void Chr::_PlayClip(const std::string& clip, float clip_speed) {
             // Switch at once; a clip that keeps playing is left alone so a finished one-shot
             // clip holds its last pose instead of starting over.
             if (clip != _LastAnimationKey || _AnimRestart ||
-                (!anim->IsPlaying(clip) && state->Wrap() == Engine::WrapMode::Loop))
+                (!state->IsPlaying() && state->Wrap() == Engine::WrapMode::Loop))
                 anim->Play(clip);
             _AnimRestart = false;
         }
