@@ -38,9 +38,8 @@ struct ChrNear {
     ChrPlace* Place;
 };
 
-// The fighters in chrs other than self that may be near self along x, in list order: every one
-// whose x is not at least ar + its ColRadius away from ax (the push-apart's test), maybe a few
-// more.
+// The fighters in chrs other than self (and not empty entries) whose x is not at least ar + their
+// ColRadius away from ax, the push-apart's first test, in list order.
 void NearAlongX(const std::vector<std::shared_ptr<Chr>>& chrs, const Chr& self, float ax, float ar,
                 std::vector<ChrNear>& out);
 
