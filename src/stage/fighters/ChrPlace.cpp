@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -59,9 +58,9 @@ PlaceTable& Table() {
 }
 
 // Where each table entry's fighter stands in the fighters' list, for the list as it was when
-// built: checked against the list's bytes and the table's generation on every walk.
+// built: checked against the list's stamp and the table's generation on every walk.
 struct ListedPlaces {
-    std::vector<unsigned char> ListBytes;
+    uint64_t Stamp = ~0ull;
     uint64_t Generation = ~0ull;
     bool Unique = true;              // no fighter twice in the list
     std::vector<int32_t> ListIndex;  // per entry, -1: free, or a fighter not in the list
@@ -89,10 +88,10 @@ constexpr Lanes MakeLanes() {
 constexpr Lanes LANES = MakeLanes();
 #endif
 
-void Relist(const std::vector<std::shared_ptr<Chr>>& chrs, const unsigned char* bytes, size_t size) {
+void Relist(const Core::ChrList& chrs) {
     auto& listed = g_listed;
     const auto& table = Table();
-    listed.ListBytes.assign(bytes, bytes + size);
+    listed.Stamp = chrs.Stamp();
     listed.Generation = table.Generation();
     listed.ListIndex.assign(table.End(), -1);
     listed.Found.resize(table.End() + 4);
@@ -111,18 +110,13 @@ ChrPlaceSlot::ChrPlaceSlot() : _Index(Table().Take()) { _Place = &Table().At(_In
 
 ChrPlaceSlot::~ChrPlaceSlot() { Table().Give(_Index); }
 
-void NearAlongX(const std::vector<std::shared_ptr<Chr>>& chrs, const Chr& self, float ax, float ar,
-                std::vector<ChrNear>& out) {
+void NearAlongX(const Core::ChrList& chrs, const Chr& self, float ax, float ar, std::vector<ChrNear>& out) {
     out.clear();
     if (chrs.empty()) return;
     if (out.capacity() < chrs.size()) out.reserve(chrs.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(chrs.data());
-    const size_t size = chrs.size() * sizeof(chrs[0]);
     auto& table = Table();
     auto& listed = g_listed;
-    if (listed.Generation != table.Generation() || listed.ListBytes.size() != size ||
-        std::memcmp(listed.ListBytes.data(), bytes, size) != 0)
-        Relist(chrs, bytes, size);
+    if (listed.Stamp != chrs.Stamp() || listed.Generation != table.Generation()) Relist(chrs);
     if (!listed.Unique) {
         // a fighter listed twice: the list itself
         for (size_t i = 0; i < chrs.size(); ++i) {

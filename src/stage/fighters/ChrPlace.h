@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "framework/ChrList.h"
 
 namespace Chraracter {
 
@@ -40,7 +41,7 @@ struct ChrNear {
 
 // The fighters in chrs other than self (and not empty entries) whose x is not at least ar + their
 // ColRadius away from ax, the push-apart's first test, in list order.
-void NearAlongX(const std::vector<std::shared_ptr<Chr>>& chrs, const Chr& self, float ax, float ar,
+void NearAlongX(const Core::ChrList& chrs, const Chr& self, float ax, float ar,
                 std::vector<ChrNear>& out);
 
 }  // namespace Chraracter

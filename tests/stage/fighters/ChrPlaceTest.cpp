@@ -14,7 +14,13 @@ using Engine::Vector3;
 
 namespace {
 
-using List = std::vector<std::shared_ptr<Chr>>;
+using List = Core::ChrList;
+
+List Of(const std::vector<std::shared_ptr<Chr>>& chrs) {
+    List list;
+    for (const auto& chr : chrs) list.push_back(chr);
+    return list;
+}
 
 std::shared_ptr<Chr> Bare(float x, float radius) {
     auto chr = std::make_shared<Chr>(nullptr, "c", nullptr, Vector3{x, 0, 0});
@@ -66,42 +72,46 @@ TEST(ChrPlaceTest, PlacesAreTheFightersOwnAndOutliveNoFighter) {
 }
 
 TEST(ChrPlaceTest, NearAlongXIsTheWalkOfTheListWhateverBecameOfIt) {
-    List all;
-    for (int i = 0; i < 23; ++i) all.push_back(Bare(std::sin(i * 1.7f) * 0.6f, 0.02f + 0.01f * (i % 5)));
+    std::vector<std::shared_ptr<Chr>> built;
+    for (int i = 0; i < 23; ++i) built.push_back(Bare(std::sin(i * 1.7f) * 0.6f, 0.02f + 0.01f * (i % 5)));
+    List all = Of(built);
     ExpectSameAsWalk(all, "in the order built");
 
-    List reversed(all.rbegin(), all.rend());
+    List reversed = Of({built.rbegin(), built.rend()});
     ExpectSameAsWalk(reversed, "reversed");
 
-    List holes = all;
-    holes[3] = nullptr;
-    holes[17] = nullptr;
-    holes.erase(holes.begin() + 9);  // one left out: its place is still in the table
+    auto with_holes = built;
+    with_holes[3] = nullptr;
+    with_holes[17] = nullptr;
+    with_holes.erase(with_holes.begin() + 9);  // one left out: its place is still in the table
+    List holes = Of(with_holes);
     ExpectSameAsWalk(holes, "with empty entries and one left out");
 
     List twice = all;
-    twice.push_back(all[5]);
+    twice.push_back(built[5]);
     ExpectSameAsWalk(twice, "one fighter twice");
 
-    // the same size and the same fighters, two swapped in place
+    // the same list object, the same size and the same fighters, two of them swapped
     List swapped = all;
     ExpectSameAsWalk(swapped, "before the swap");
-    std::swap(swapped[2], swapped[20]);
+    auto order = built;
+    std::swap(order[2], order[20]);
+    swapped.clear();
+    for (const auto& chr : order) swapped.push_back(chr);
     ExpectSameAsWalk(swapped, "after the swap");
 
     // one fighter ends and a new one takes its entry in the list (and maybe its memory)
     List renewed = all;
     ExpectSameAsWalk(renewed, "before the renewal");
-    reversed.clear();
-    holes.clear();
-    twice.clear();
-    swapped.clear();
     const float x = renewed[11]->localPosition.x;
     const std::weak_ptr<Chr> ended = renewed[11];
-    renewed[11].reset();
-    all[11].reset();
+    all = reversed = holes = twice = swapped = renewed = List{};
+    order.clear();
+    with_holes.clear();
+    built[11].reset();
     ASSERT_TRUE(ended.expired());
-    renewed[11] = Bare(x + 0.01f, 0.3f);
+    built[11] = Bare(x + 0.01f, 0.3f);
+    renewed = Of(built);
     ExpectSameAsWalk(renewed, "after the renewal");
 
     // places move between walks; odd values take the same test as the walk
@@ -111,5 +121,5 @@ TEST(ChrPlaceTest, NearAlongXIsTheWalkOfTheListWhateverBecameOfIt) {
     renewed[13]->ColRadius = std::numeric_limits<float>::quiet_NaN();
     ExpectSameAsWalk(renewed, "after moves");
 
-    ExpectSameAsWalk({}, "empty");
+    ExpectSameAsWalk(List{}, "empty");
 }
