@@ -142,17 +142,21 @@ void NearAlongX(const Core::ChrList& chrs, const Chr& self, float ax, float ar, 
         const ChrPlace* block = table.Block(first / PlaceTable::BLOCK);
 #if defined(__SSE2__)
         const auto* p = reinterpret_cast<const float*>(block);
+        __m128i at = _mm_set1_epi32(static_cast<int>(first));
         for (uint32_t j = 0; j < n; j += 4, p += 16) {
             const __m128 e0 = _mm_loadu_ps(p), e1 = _mm_loadu_ps(p + 4), e2 = _mm_loadu_ps(p + 8),
                          e3 = _mm_loadu_ps(p + 12);
-            const __m128 x = _mm_movelh_ps(_mm_unpacklo_ps(e0, e1), _mm_unpacklo_ps(e2, e3));
-            const __m128 r = _mm_movehl_ps(_mm_unpackhi_ps(e2, e3), _mm_unpackhi_ps(e0, e1));
+            // (x0, r0, x1, r1) and (x2, r2, x3, r3), then the four x and the four radii
+            const __m128 xr01 = _mm_shuffle_ps(e0, e1, _MM_SHUFFLE(3, 0, 3, 0));
+            const __m128 xr23 = _mm_shuffle_ps(e2, e3, _MM_SHUFFLE(3, 0, 3, 0));
+            const __m128 x = _mm_shuffle_ps(xr01, xr23, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 r = _mm_shuffle_ps(xr01, xr23, _MM_SHUFFLE(3, 1, 3, 1));
             const __m128 d = _mm_and_ps(_mm_sub_ps(vax, x), abs);
             const auto mask = static_cast<unsigned>(_mm_movemask_ps(_mm_cmpnge_ps(d, _mm_add_ps(var, r))));
             const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(LANES.Of[mask]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(found + count),
-                             _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int>(first + j))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(found + count), _mm_add_epi32(lanes, at));
             count += LANES.Count[mask];
+            at = _mm_add_epi32(at, _mm_set1_epi32(4));
         }
 #else
         for (uint32_t j = 0; j < n; ++j) {
