@@ -22,7 +22,7 @@
 
 namespace Core {
 
-std::vector<std::shared_ptr<Chraracter::Chr>> GameVar::Chrs;
+ChrList GameVar::Chrs;
 Engine::Ref<Engine::SceneObject> GameVar::Root;
 Engine::Rect GameVar::ChrLimit;
 int GameVar::EnemyCount = 0;

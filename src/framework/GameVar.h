@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "framework/ChrList.h"
 #include "actions/model/IAction.h"
 #include "gamedata/records/StageChrStatus.h"
 #include "gamedata/records/StageEventStatus.h"
@@ -44,7 +45,7 @@ public:
     static constexpr int THROW_ITEM_MAX_COUNT = 99;
     static constexpr float ATK_TIME = 0.1f;
 
-    static std::vector<std::shared_ptr<Chraracter::Chr>> Chrs;
+    static ChrList Chrs;
     static Engine::Ref<Engine::SceneObject> Root;
     static Engine::Rect ChrLimit;  // never reset here: it keeps its value from scene to scene
     static int EnemyCount;

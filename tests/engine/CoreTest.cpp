@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
@@ -397,4 +403,25 @@ TEST(TransformTest, LocalRotationAndEulerAnglesAgree) {
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
     World::Reset();
+}
+
+// Euler takes shortcuts (no normalising of its unit axes, no sine at a zero half angle): its
+// quaternion must be the composition of AngleAxis turns to the bit, signed zeros included. A NaN
+// only has to stay a NaN: which one comes out of two follows the compiler's operand order.
+TEST(QuaternionTest, EulerIsTheCompositionOfItsTurnsToTheBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float angles[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-7f, 0.5f, -12, 30, 45, 89.99f, 90, -90, 179.5f,
+                            180, -180, 270, 360, -360, 720, 1e6f, -3.5e7f, inf, -inf, nan};
+    auto bits = [](Quaternion q) {
+        auto one = [](float v) { return std::isnan(v) ? 0x7fc00000u : std::bit_cast<uint32_t>(v); };
+        return std::array<uint32_t, 4>{one(q.x), one(q.y), one(q.z), one(q.w)};
+    };
+    for (float ex : angles)
+        for (float ey : angles)
+            for (float ez : angles) {
+                const Quaternion general = Quaternion::AngleAxis(ey, {0, 1, 0}) * Quaternion::AngleAxis(ex, {1, 0, 0}) *
+                                           Quaternion::AngleAxis(ez, {0, 0, 1});
+                ASSERT_EQ(bits(Quaternion::Euler(ex, ey, ez)), bits(general)) << ex << " " << ey << " " << ez;
+            }
 }

@@ -176,8 +176,16 @@ void Animation::RemoveClip(const std::string& name) {
 }
 
 AnimationState* Animation::GetState(std::string_view name) const {
-    for (auto& s : states_)
-        if (s->name_ == name) return s.get();
+    // Asked every frame, mostly for the name asked last: that one first (no two states share a
+    // name). Most other names differ in length or in their first letter.
+    if (lastFound_ < states_.size() && states_[lastFound_]->name_ == name) return states_[lastFound_].get();
+    for (size_t i = 0; i < states_.size(); ++i) {
+        const std::string& n = states_[i]->name_;
+        if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name) {
+            lastFound_ = i;
+            return states_[i].get();
+        }
+    }
     return nullptr;
 }
 

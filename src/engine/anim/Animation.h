@@ -134,6 +134,7 @@ private:
     void _Send(std::vector<PendingEvent>& events);
 
     std::vector<std::unique_ptr<AnimationState>> states_;
+    mutable size_t lastFound_ = 0;  // where GetState found the last name it was asked
     std::vector<std::string> queue_;  // a few names at most (a deque would allocate when made)
     std::vector<Channel> channels_;
     size_t trackTotal_ = 0;  // tracks of every clip added: the most channels there can be

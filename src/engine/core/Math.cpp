@@ -2,6 +2,23 @@
 
 namespace Engine {
 
+namespace {
+
+// A turn of degrees about an axis of length 1. Normalising leaves such an axis as it is (its
+// length is exactly 1), and the sine and cosine of a zero half angle are that zero and 1, so
+// both are skipped; every other operation is AngleAxis's own, in its order.
+inline Quaternion AboutUnitAxis(float degrees, Vector3 n) {
+    const float h = degrees * Mathf::Deg2Rad * 0.5f;
+    float s = h, c = 1;
+    if (h != 0) {
+        s = std::sin(h);
+        c = std::cos(h);
+    }
+    return {n.x * s, n.y * s, n.z * s, c};
+}
+
+}  // namespace
+
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = axis.Normalized();
     float h = degrees * Mathf::Deg2Rad * 0.5f;
@@ -10,9 +27,9 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float ex, float ey, float ez) {
-    Quaternion qx = AngleAxis(ex, {1, 0, 0});
-    Quaternion qy = AngleAxis(ey, {0, 1, 0});
-    Quaternion qz = AngleAxis(ez, {0, 0, 1});
+    Quaternion qx = AboutUnitAxis(ex, {1, 0, 0});
+    Quaternion qy = AboutUnitAxis(ey, {0, 1, 0});
+    Quaternion qz = AboutUnitAxis(ez, {0, 0, 1});
     return qy * qx * qz;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -13,12 +14,18 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     for (auto* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
-    Vector3 worldPos = Position();
-    Quaternion worldRot = Rotation();
-    Vector3 worldScale = LossyScale();
+    Vector3 worldPos, worldScale;
+    Quaternion worldRot;
+    if (keepWorld) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
     if (parent_) {
+        // A child is listed once, and the one leaving is mostly among the last to come.
         auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        auto it = std::find(sib.rbegin(), sib.rend(), this);
+        if (it != sib.rend()) sib.erase(std::next(it).base());
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
@@ -72,6 +79,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion world) {
     localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
     localEuler_ = localRotation_.EulerAngles();
+    rotationOfEuler_ = false;
 }
 
 Vector3 Transform::LossyScale() const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,9 +39,22 @@ public:
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) { localPosition_ = p; }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; localEuler_ = q.EulerAngles(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        localEuler_ = q.EulerAngles();
+        rotationOfEuler_ = false;
+    }
     Vector3 LocalEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 e) { localEuler_ = e; localRotation_ = Quaternion::Euler(e); }
+    // The same angles again over a rotation made from them: Euler would give the same rotation.
+    void SetLocalEulerAngles(Vector3 e) {
+        if (rotationOfEuler_ && std::bit_cast<uint32_t>(e.x) == std::bit_cast<uint32_t>(localEuler_.x) &&
+            std::bit_cast<uint32_t>(e.y) == std::bit_cast<uint32_t>(localEuler_.y) &&
+            std::bit_cast<uint32_t>(e.z) == std::bit_cast<uint32_t>(localEuler_.z))
+            return;
+        localEuler_ = e;
+        localRotation_ = Quaternion::Euler(e);
+        rotationOfEuler_ = true;
+    }
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) { localScale_ = s; }
 
@@ -64,6 +79,7 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localEuler_{};
+    bool rotationOfEuler_ = false;  // localRotation_ is Euler(localEuler_), to the bit
     Vector3 localScale_{1, 1, 1};
 };
 

@@ -50,7 +50,7 @@ Engine::SceneObject* Instance(const std::string& path, Engine::Transform* parent
 }
 
 // The push-apart's list of fighters near along x, kept for its room.
-std::vector<uint32_t> g_nearAlongX;
+std::vector<ChrNear> g_nearAlongX;
 
 }  // namespace
 
@@ -527,32 +527,25 @@ void Chr::_PushApartAndBound() {
         const auto& chrs = Core::GameVar::Chrs;
         if (!_IsFly) {
             // Most of a crowd is far along x: the distance is never below that gap. A first pass
-            // without branches lists those near along x, in list order; a push moves only the one
-            // pushed, so it leaves the others' tests as they were.
+            // lists those near along x, in list order, from the table of places; a push moves
+            // only the one pushed, so it leaves the others' tests as they were. The tests only
+            // read, so those of the places come before those that need the fighter.
             auto& near = g_nearAlongX;
-            if (near.size() < chrs.size()) near.resize(chrs.size());
-            const float ax = localPosition.x, ar = ColRadius;
-            size_t count = 0;
-            for (size_t i = 0; i < chrs.size(); ++i) {
-                const Chr* b = chrs[i].get();
-                if (!b) continue;
-                const bool within = !(std::fabs(ax - b->localPosition.x) >= ar + b->ColRadius);
-                near[count] = static_cast<uint32_t>(i);
-                count += static_cast<size_t>(within) & static_cast<size_t>(b != this);
-            }
-            for (size_t k = 0; k < count; ++k) {
-                Chr* b = chrs[near[k]].get();
-                const float r = ColRadius + b->ColRadius;
-                if (std::fabs(localPosition.x - b->localPosition.x) >= r) continue;
-                if (!b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
+            NearAlongX(chrs, *this, localPosition.x, ColRadius, near);
+            for (const ChrNear& n : near) {
+                Vector3& pos = n.Place->localPosition;
+                const float r = ColRadius + n.Place->ColRadius;
+                if (std::fabs(localPosition.x - pos.x) >= r) continue;
                 const Vector3 pa{localPosition.x, localPosition.y, 2 * localPosition.z};
-                const Vector3 pb{b->localPosition.x, b->localPosition.y, 2 * b->localPosition.z};
+                const Vector3 pb{pos.x, pos.y, 2 * pos.z};
                 const float d = Vector3::Distance(pa, pb);
                 if (d >= r) continue;
+                const Chr* b = chrs[n.At].get();
+                if (!b->IsEnabled || !b->Status || !b->Status->IsCollision) continue;
                 const float w = b->Status->ColWeight != 0 ? Status->ColWeight / b->Status->ColWeight * 0.2f : 0.0f;
                 if (!(w > 0.0001f)) continue;
-                const Vector3 n = (localPosition - b->localPosition).Normalized();
-                b->localPosition.x -= std::min(w, 0.4f) * (r - d) * n.x;
+                const Vector3 dir = (localPosition - pos).Normalized();
+                pos.x -= std::min(w, 0.4f) * (r - d) * dir.x;
             }
         }
         const Engine::Rect& lim = Core::GameVar::ChrLimit;
@@ -659,7 +652,7 @@ void Chr::_PlayClip(const std::string& clip, float clip_speed) {
             // Switch at once; a clip that keeps playing is left alone so a finished one-shot
             // clip holds its last pose instead of starting over.
             if (clip != _LastAnimationKey || _AnimRestart ||
-                (!anim->IsPlaying(clip) && state->Wrap() == Engine::WrapMode::Loop))
+                (!state->IsPlaying() && state->Wrap() == Engine::WrapMode::Loop))
                 anim->Play(clip);
             _AnimRestart = false;
         }

@@ -9,6 +9,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "stage/fighters/Action.h"
+#include "stage/fighters/ChrPlace.h"
 #include "stage/fighters/Skills.h"
 
 namespace Engine {
@@ -53,15 +54,16 @@ public:
 
     std::string Name;  // the name of its root scene object
     std::shared_ptr<ChrStatus> Status;
+    ChrPlaceSlot _PlaceSlot;
     // x, depth and the drawn z (-depth, refreshed when the fighter places itself)
-    Engine::Vector3 localPosition;
+    Engine::Vector3& localPosition = _PlaceSlot.Get().localPosition;
     float Height = 0;  // above the ground: the model's local y
     bool IsAlive = true;
     bool IsEnabled = false;   // a new fighter takes GameVar::IsChrEnable
     bool IsTransform = true;  // false while another fighter holds this one
     bool IsRemoved = false;   // set when it leaves GameVar::Chrs
     int ComboCount = 0;       // cancel level of the running skill chain
-    float ColRadius = 0;      // push-apart radius: half the status rectangle's width
+    float& ColRadius = _PlaceSlot.Get().ColRadius;  // push-apart radius: half the status rectangle's width
     Engine::Vector2 _Dir{-1, 0};
     Engine::Vector2 _DirTmp{-1, 0};
     std::vector<Engine::Ref<Engine::SceneObject>> EquipModels;
