@@ -59,6 +59,7 @@ void ObjectPool::_ResetTransform(SceneObject& obj) {
     t.localPosition_ = {};
     t.localRotation_ = {};
     t.localEuler_ = {};
+    t.rotationOfEuler_ = false;
     t.localScale_ = {1, 1, 1};
 }
 
