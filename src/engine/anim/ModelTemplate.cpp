@@ -320,21 +320,68 @@ public:
     // A kept instance back in play under parent, as Instantiate builds one; null when none is kept.
     SceneObject* Take(Transform* parent) {
         if (count_ == 0) return nullptr;
-        auto& unit = kept_[--count_];
+        const auto& unit = kept_[--count_];
         ++live_;
-        size_t k = 0;
-        _ReviveTree(t_.root, unit, k, parent);
-        // then the components the build adds after the tree, in its order
-        k = 0;
-        _ReviveParts(t_.root, unit, k);
-        k = 0;
-        _Play(t_.root, unit, k);
-        k = 0;
-        _Deactivate(t_.root, unit, k);
+        // as BuildTree: each object, then its renderer
+        _Walk(unit, [&](const ModelNode& n, SceneObject& obj) {
+            _Revive(obj);
+            // set only when they changed: a copy of a long name would allocate
+            if (obj.Name() != n.name) obj.SetName(n.name);
+            const std::string_view tag = n.tag.empty() ? std::string_view("Untagged") : std::string_view(n.tag);
+            if (obj.Tag() != tag) obj.SetTag(std::string(tag));
+            obj.SetLayer(n.layer);
+            Transform& t = obj.transform();
+            if (&obj == unit.front() && parent) t.SetParent(parent, false);
+            t.SetLocalPosition(n.position);
+            t.SetLocalEulerAngles(n.rotation);
+            t.SetLocalScale(n.scale);
+            if (n.renderer) {
+                auto* r = BuiltPart<MeshRenderer>(obj);
+                _Revive(*r);
+                r->SetModelMesh(n.renderer->mesh);
+                r->SetSharedMaterial(n.renderer->material);
+            }
+        });
+        // as Instantiate's second pass: the clips, then the particles with the renderer they make
+        _Walk(unit, [](const ModelNode& n, SceneObject& obj) {
+            if (n.anim) {
+                auto* anim = BuiltPart<Animation>(obj);
+                _Revive(*anim);
+                if (anim->DefaultClip() != n.anim->defaultClip) anim->SetDefaultClip(n.anim->defaultClip);
+            }
+            if (n.particles) {
+                auto* ps = BuiltPart<ParticleSystem>(obj);
+                _Revive(*ps);
+                _Revive(*BuiltPart<MeshRenderer>(obj));
+                ps->_ReuseRenderer();
+            }
+        });
+        _Walk(unit, [](const ModelNode& n, SceneObject& obj) {
+            if (n.anim && !n.anim->defaultClip.empty()) {
+                auto* anim = BuiltPart<Animation>(obj);
+                anim->Play();
+                anim->Sample();
+            }
+        });
+        _Walk(unit, [](const ModelNode& n, SceneObject& obj) {
+            if (!n.active) obj.SetActive(false);
+        });
         return unit.front();
     }
 
 private:
+    // f(node, its object) over the template's nodes and a kept unit's objects, depth first.
+    template <class F>
+    void _Walk(const std::vector<SceneObject*>& unit, F&& f) const {
+        size_t k = 0;
+        _Walk(t_.root, unit, k, f);
+    }
+    template <class F>
+    static void _Walk(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k, F& f) {
+        f(n, *unit[k++]);
+        for (auto& c : n.children) _Walk(c, unit, k, f);
+    }
+
     // The unit's objects, depth first, if the instance is as its build left it: the same
     // children, the same components (each of them reusable), the same clips and particles.
     bool _Collect(const ModelNode& n, SceneObject& obj, std::vector<SceneObject*>& out, bool root) {
@@ -363,62 +410,6 @@ private:
         for (size_t i = 0; i < children.size(); ++i)
             if (!_Collect(n.children[i], children[i]->Object(), out, false)) return false;
         return true;
-    }
-
-    // As BuildTree: each object, then its renderer.
-    void _ReviveTree(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k, Transform* parent) {
-        SceneObject& obj = *unit[k++];
-        _Revive(obj);
-        // set only when they changed: a copy of a long name would allocate
-        if (obj.Name() != n.name) obj.SetName(n.name);
-        const std::string_view tag = n.tag.empty() ? std::string_view("Untagged") : std::string_view(n.tag);
-        if (obj.Tag() != tag) obj.SetTag(std::string(tag));
-        obj.SetLayer(n.layer);
-        Transform& t = obj.transform();
-        if (parent) t.SetParent(parent, false);
-        t.SetLocalPosition(n.position);
-        t.SetLocalEulerAngles(n.rotation);
-        t.SetLocalScale(n.scale);
-        if (n.renderer) {
-            auto* r = BuiltPart<MeshRenderer>(obj);
-            _Revive(*r);
-            r->SetModelMesh(n.renderer->mesh);
-            r->SetSharedMaterial(n.renderer->material);
-        }
-        for (auto& c : n.children) _ReviveTree(c, unit, k, nullptr);
-    }
-
-    // As Instantiate's second pass: the clips, then the particles with the renderer they make.
-    void _ReviveParts(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
-        SceneObject& obj = *unit[k++];
-        if (n.anim) {
-            auto* anim = BuiltPart<Animation>(obj);
-            _Revive(*anim);
-            if (anim->DefaultClip() != n.anim->defaultClip) anim->SetDefaultClip(n.anim->defaultClip);
-        }
-        if (n.particles) {
-            auto* ps = BuiltPart<ParticleSystem>(obj);
-            _Revive(*ps);
-            _Revive(*BuiltPart<MeshRenderer>(obj));
-            ps->_ReuseRenderer();
-        }
-        for (auto& c : n.children) _ReviveParts(c, unit, k);
-    }
-
-    void _Play(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
-        SceneObject& obj = *unit[k++];
-        if (n.anim && !n.anim->defaultClip.empty()) {
-            auto* anim = BuiltPart<Animation>(obj);
-            anim->Play();
-            anim->Sample();
-        }
-        for (auto& c : n.children) _Play(c, unit, k);
-    }
-
-    void _Deactivate(const ModelNode& n, const std::vector<SceneObject*>& unit, size_t& k) {
-        SceneObject& obj = *unit[k++];
-        if (!n.active) obj.SetActive(false);
-        for (auto& c : n.children) _Deactivate(c, unit, k);
     }
 
     const ModelTemplate& t_;

@@ -1,6 +1,5 @@
 #include "engine/core/ObjectPool.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -29,20 +28,12 @@ void ObjectPool::_DropAll() {
     for (auto* p : Pools()) p->_Drop();
 }
 
-void ObjectPool::_SetPool(SceneObject& root, ObjectPool* pool) { root.pool_ = pool; }
-
 void ObjectPool::_Keep(SceneObject& obj) {
     obj.parked_ = true;
     for (auto& c : obj.components_) c->_OnPark();
 }
 
-void ObjectPool::_Detach(SceneObject& root) {
-    if (auto* parent = root.transform_.parent_) {
-        auto& sib = parent->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &root.transform_), sib.end());
-        root.transform_.parent_ = nullptr;
-    }
-}
+void ObjectPool::_Detach(SceneObject& root) { root.transform_.SetParent(nullptr, false); }
 
 void ObjectPool::_Revive(SceneObject& obj) {
     obj.Revive();

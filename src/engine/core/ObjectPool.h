@@ -32,10 +32,9 @@ public:
 
 protected:
     void _Adopt(SceneObject& root) {
-        _SetPool(root, this);
+        root.pool_ = this;
         ++live_;
     }
-    static void _SetPool(SceneObject& root, ObjectPool* pool);
     // Out of play for keeping: its components off the engine's lists.
     static void _Keep(SceneObject& obj);
     // Off its parent (a unit's root, as it is kept).

@@ -158,15 +158,7 @@ void World::Frame(float unscaledDelta) {
     if (startedSome) std::erase_if(w.unstarted, [](Component* c) { return c->started_; });
 
     // 4. Update, in creation order
-    bool emptyUpdate = false;
-    for (size_t i = 0; i < w.updating.size(); ++i) {
-        Component* c = w.updating[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            GuardIn(c, "Update", [&] { c->Update(); });
-            emptyUpdate |= c->noUpdate_;
-        }
-    }
-    if (emptyUpdate) std::erase_if(w.updating, [](Component* c) { return c->noUpdate_; });
+    _CallEach(w.updating, "Update", &Component::Update, &Component::noUpdate_);
 
     // 5. routines
     _RunRoutines();
@@ -177,15 +169,7 @@ void World::Frame(float unscaledDelta) {
     // 7. cameras, then labels
     RunPhase(FramePhase::Render);
     RunPhase(FramePhase::BeginGUI);
-    bool emptyGUI = false;
-    for (size_t i = 0; i < w.guiing.size(); ++i) {
-        Component* c = w.guiing[i];
-        if (c->started_ && c->IsActiveAndEnabled()) {
-            GuardIn(c, "OnGUI", [&] { c->OnGUI(); });
-            emptyGUI |= c->noGUI_;
-        }
-    }
-    if (emptyGUI) std::erase_if(w.guiing, [](Component* c) { return c->noGUI_; });
+    _CallEach(w.guiing, "OnGUI", &Component::OnGUI, &Component::noGUI_);
     RunPhase(FramePhase::EndGUI);
     RunPhase(FramePhase::Present);
 
@@ -193,6 +177,21 @@ void World::Frame(float unscaledDelta) {
     FreeDestroyed();
     SceneManager::_ApplyPending();
     RunPhase(FramePhase::EndFrame);
+}
+
+// A hook of every started, active component of the list, which then drops those whose hook
+// turned out to be the empty one.
+void World::_CallEach(std::vector<Component*>& list, const char* where, void (Component::*hook)(),
+                      bool Component::*empty) {
+    bool anyEmpty = false;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->IsActiveAndEnabled()) {
+            GuardIn(c, where, [&] { (c->*hook)(); });
+            anyEmpty |= c->*empty;
+        }
+    }
+    if (anyEmpty) std::erase_if(list, [empty](Component* c) { return c->*empty; });
 }
 
 void World::RunFrames(int n) {

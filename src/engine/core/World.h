@@ -71,6 +71,8 @@ public:
 
 private:
     static void _RunRoutines();
+    static void _CallEach(std::vector<Component*>& list, const char* where, void (Component::*hook)(),
+                          bool Component::*empty);
 };
 
 }  // namespace Engine
