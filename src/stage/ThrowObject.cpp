@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/ModelTemplate.h"
+#include "engine/core/ObjectPool.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -31,6 +32,13 @@ int GroupOf(const Chraracter::Chr& chr) {
 float Distance(Vector3 a, Vector3 b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The objects of projectiles that ended, each with its ThrowObject and nothing else, for the next.
+Engine::ComponentPool<ThrowObject>& Pool() {
+    // kept to the end: World::Reset frees what it holds
+    static auto* pool = new Engine::ComponentPool<ThrowObject>("throw_object");
+    return *pool;
 }
 
 }  // namespace
@@ -108,43 +116,62 @@ void ThrowObject::_Init(StatusPtr status, ChrPtr chr, Vector3 target_pos, Vector
         // The start actions ran where it was launched; now it jumps onto its target.
         _Pos = _TargetPos;
         _Place();
-        _MoveProc = std::make_unique<MoveProcTargetFix>(this);
+        _Move<MoveProcTargetFix>();
         break;
-    case ThrowObjectStatus::MoveType_Target_Allow: _MoveProc = std::make_unique<MoveProcTargetAllow>(this); break;
-    case ThrowObjectStatus::MoveType_Attach: _MoveProc = std::make_unique<MoveProcAttach>(this); break;
-    case ThrowObjectStatus::MoveType_PhyRot: _MoveProc = std::make_unique<MoveProcPhyRot>(this, flip); break;
+    case ThrowObjectStatus::MoveType_Target_Allow: _Move<MoveProcTargetAllow>(); break;
+    case ThrowObjectStatus::MoveType_Attach: _Move<MoveProcAttach>(); break;
+    case ThrowObjectStatus::MoveType_PhyRot: _Move<MoveProcPhyRot>(flip); break;
     case ThrowObjectStatus::MoveType_Boomerang:
-        _MoveProc = std::make_unique<MoveProcHoming>(this, flip, _Chr, true);
+        _Move<MoveProcHoming>(flip, _Chr, true);
         break;
     case ThrowObjectStatus::MoveType_Homing:
-        _MoveProc = std::make_unique<MoveProcHoming>(this, flip, _Chr ? _Chr->GetTarget() : nullptr, false);
+        _Move<MoveProcHoming>(flip, _Chr ? _Chr->GetTarget() : nullptr, false);
         break;
-    default: _MoveProc = std::make_unique<MoveProcPhy>(this); break;
+    default: _Move<MoveProcPhy>(); break;
     }
 }
 
 ThrowObject* ThrowObject::Launch(const StatusPtr& status, const ChrPtr& chr, Vector2 throw_vec) {
-    auto* t = Engine::SceneObject::Create("throw_object")->AddComponent<ThrowObject>();
+    auto* t = Pool().Make();
     t->Init(status, chr, throw_vec);
     return t;
 }
 
 ThrowObject* ThrowObject::LaunchAt(const StatusPtr& status, const ChrPtr& chr, Vector3 target_pos) {
-    auto* t = Engine::SceneObject::Create("throw_object")->AddComponent<ThrowObject>();
+    auto* t = Pool().Make();
     t->Init(status, chr, target_pos);
     return t;
 }
 
 ThrowObject* ThrowObject::LaunchFrom(const StatusPtr& status, Vector3 pos, Vector2 throw_vec, const ChrPtr& chr) {
-    auto* t = Engine::SceneObject::Create("throw_object")->AddComponent<ThrowObject>();
+    auto* t = Pool().Make();
     t->Init(status, pos, throw_vec, chr);
     return t;
 }
 
 ThrowObject* ThrowObject::LaunchOffset(const StatusPtr& status, const ChrPtr& chr, Vector2 throw_vec, Vector3 pos) {
-    auto* t = Engine::SceneObject::Create("throw_object")->AddComponent<ThrowObject>();
+    auto* t = Pool().Make();
     t->Init(status, chr, throw_vec, pos);
     return t;
+}
+
+void ThrowObject::_OnReuse() {
+    _RenewSender();
+    Vec = {};
+    Gravity = 0;
+    GravityTmp = 0;
+    IsDestroy = true;
+    _Status.reset();
+    _Chr.reset();
+    _Dir = {};
+    _AtkTimer = 0;
+    _Pos = {};
+    _Timer = 0;
+    _TargetPos = {};
+    _MoveProc = nullptr;
+    _MoveProcs.emplace<std::monostate>();
+    _Time = 0;
+    _Shadow.Reset();
 }
 
 // ---- the frame
@@ -229,7 +256,8 @@ void ThrowObject::OnDestroy() {
     list.erase(std::remove_if(list.begin(), list.end(), [](const Engine::Ref<ThrowObject>& t) { return !t; }),
                list.end());
     if (_MoveProc) _MoveProc->Dispose();
-    _MoveProc.reset();
+    _MoveProc = nullptr;
+    _MoveProcs.emplace<std::monostate>();
     _Status.reset();
     _Chr.reset();
 }

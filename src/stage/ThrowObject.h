@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "actions/model/IActionSender.h"
 #include "engine/core/Component.h"
@@ -109,6 +110,9 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+    // A projectile that ended is kept with its object for the next launch.
+    bool _Reusable() const override { return true; }
+    void _OnReuse() override;
 
     // ---- as action sender
     void StartAnimation(const std::string& key, float scale, bool is_now) override;
@@ -132,7 +136,7 @@ public:
     Engine::Vector3 TargetPos() const { return _TargetPos; }
     float LifeTime() const { return _Time; }
     Engine::SceneObject* Shadow() const { return _Shadow.Get(); }
-    MoveProcBase* MoveProc() const { return _MoveProc.get(); }
+    MoveProcBase* MoveProc() const { return _MoveProc; }
 
 private:
     void _Init(StatusPtr status, ChrPtr chr, Engine::Vector3 target_pos, Engine::Vector2 vec, Engine::Vector3 pos,
@@ -141,6 +145,10 @@ private:
     void _Turn(float offset);
     // The object was destroyed by something this frame ran.
     bool _Ended() const;
+    template <class P, class... A>
+    void _Move(A&&... args) {
+        _MoveProc = &_MoveProcs.emplace<P>(this, std::forward<A>(args)...);
+    }
 
     StatusPtr _Status;
     ChrPtr _Chr;
@@ -149,7 +157,11 @@ private:
     Engine::Vector3 _Pos;
     float _Timer = 0;
     Engine::Vector3 _TargetPos;
-    std::unique_ptr<MoveProcBase> _MoveProc;
+    // The movement in place (a launch allocates none); _MoveProc is the one in use.
+    std::variant<std::monostate, MoveProcPhy, MoveProcTargetFix, MoveProcTargetAllow, MoveProcAttach,
+                 MoveProcPhyRot, MoveProcHoming>
+        _MoveProcs;
+    MoveProcBase* _MoveProc = nullptr;
     float _Time = 0;
     Engine::Ref<Engine::SceneObject> _Shadow;
 };

@@ -340,6 +340,52 @@ TEST_F(ThrowObjectTest, DestroyTakesShadowAndListEntry) {
     Core::GameVar::Init(1, nullptr);
 }
 
+TEST_F(ThrowObjectTest, AnEndedProjectilesObjectServesTheNextAsNew) {
+    auto thrower = AddChr("thrower", PLAYER, Vector3{0, 0, 0});
+    thrower->SetDirNow(1);
+    auto foe = AddChr("foe", ENEMY, Vector3{0, 2, 0.5f});
+    thrower->target = foe;
+    // A homing flier under gravity with a mark on it and a shadow, turned and fallen a while.
+    auto homing = Record("t_hunt", "<move type=\"homing\" x=\"1\" y=\"0\" rot_speed=\"640\" pow_time=\"0.5\" "
+                                   "start_time=\"0\"/><speed>0.5</speed><gravity>1</gravity><shadow>1</shadow>"
+                                   "<time>2</time><start><eff key=\"t_mark\"/></start>");
+    auto* first = ThrowObject::Launch(homing, thrower, {1, 0.5f});
+    SceneObject* obj = &first->Object();
+    Engine::Ref<ThrowObject> ref(first);
+    const auto oldSender = first->SenderToken();
+    Frames(20);
+    ASSERT_TRUE(ref);
+    EXPECT_NE(first->GravityTmp, 0);
+    first->Destroy();
+    Frames(1);
+    ASSERT_FALSE(ref);
+    EXPECT_TRUE(Core::GameVar::Throws.empty());
+
+    auto* next = ThrowObject::LaunchFrom(Flier(), {0.5f, 0.1f, 0.2f}, {1, 0}, nullptr);
+    EXPECT_EQ(&next->Object(), obj) << "the kept object is launched again";
+    EXPECT_FALSE(ref) << "an old handle stays ended";
+    EXPECT_TRUE(oldSender.expired()) << "commands bound to the first stay ended";
+    EXPECT_FALSE(next->SenderToken().expired());
+    EXPECT_EQ(next->Object().Name(), "throw_object");
+    EXPECT_EQ(next->transform().Parent(), &Core::GameVar::Root->transform());
+    EXPECT_EQ(next->transform().ChildCount(), 0) << "its mark went back to the effects";
+    EXPECT_EQ(next->transform().LocalEulerAngles(), (Vector3{0, 0, 0}));
+    EXPECT_EQ(next->transform().LocalScale(), (Vector3{1, 1, 1}));
+    EXPECT_EQ(next->GetPosition(), (Vector3{0.5f, 0.1f, 0.2f}));
+    EXPECT_EQ(next->GetActor(), nullptr);
+    EXPECT_EQ(next->Shadow(), nullptr);
+    EXPECT_EQ(next->GravityTmp, 0);
+    EXPECT_EQ(next->Gravity, 0);
+    EXPECT_EQ(next->LifeTime(), 0);
+    EXPECT_TRUE(dynamic_cast<ThrowObject::MoveProcPhy*>(next->MoveProc()));
+    EXPECT_FALSE(dynamic_cast<ThrowObject::MoveProcHoming*>(next->MoveProc()));
+    ASSERT_EQ(Core::GameVar::Throws.size(), 1u);
+    EXPECT_EQ(Core::GameVar::Throws[0].Get(), next);
+    Frames(1);
+    EXPECT_FLOAT_EQ(next->GetPosition().x, 0.5f + DT) << "flies as a new one";
+    EXPECT_FLOAT_EQ(next->GetPosition().y, 0.1f);
+}
+
 TEST_F(ThrowObjectTest, PausedProjectilesStandStill) {
     auto rec = Record("t_pause", "<move type=\"phy\" x=\"1\" y=\"0\"/><speed>1</speed><gravity>1</gravity>"
                                  "<time>0.05</time><timer><note n=\"timer\"/></timer>");
