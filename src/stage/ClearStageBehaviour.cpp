@@ -85,6 +85,9 @@ int ToInt(float v) {
     return static_cast<int>(v);
 }
 
+// The gold amount's colour on the dark backing.
+constexpr Color GOLD{1, 0.85f, 0.2f, 1};
+
 int StageIndex() { return DataManager::StageIndex ? DataManager::StageIndex->Get() : 0; }
 
 // A missing texture leaves the material bare: the screen goes on.
@@ -144,8 +147,9 @@ void ClearStageBehaviour::Start() {
     {
         const int index = StageIndex();
         const int n = static_cast<int>(std::to_string(index).size());
-        auto* text = SpriteText::Create("SpriteText", 9, 8, -1, 3, Color{1, 1, 1, 0}, "font5",
-                                        StageNumberText(index), 11, 0, 0.8f, 47);
+        const std::string shown = StageNumberText(index);
+        auto* text = SpriteText::Create("SpriteText", 9, 8, -1, 3, Color{1, 1, 1, 0}, "font5", shown, 11, 0, 0.8f, 47);
+        text->SetText(shown);  // the layout alone shows no glyph
         _StageIndexText = text;
         float width = 0;
         if (auto* r = text->Renderer(); r && r->GetMesh()) width = r->WorldBounds().Size().x;
@@ -163,7 +167,7 @@ void ClearStageBehaviour::Start() {
     _ExpText = gui.AddText("exp_text", 20, 0, {0, 0}, 2, 0.6f, Color{1, 0.44f, 0.22f, 0}, false, "font2");
     _ExpText->SetText(std::to_string(status.Exp) + " / " + std::to_string(status.NextExp));
     parent(_ExpText, Need(root, "xp"), {-0.0493547f, -0.083903f, 0.05f});
-    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{1, 0.85f, 0.2f, 0}, false, "font2");
+    _GoldText = gui.AddText("gold_text", 12, -1, {0, 0}, 2, 0.6f, Color{GOLD.r, GOLD.g, GOLD.b, 0}, false, "font2");
     _GoldText->SetText(std::to_string(data.Gold.Get()));
     parent(_GoldText, Need(root, "gold_ico"), {-0.05f, -0.003574796f, 0.05f});
     auto* ico = Need(root, "chr_ico");
@@ -324,7 +328,8 @@ Engine::Routine ClearStageBehaviour::_Event1() {
                 const Vector3 s = obj->transform().LocalScale();
                 Add(std::make_shared<Anim::ScaleAnimation>(s, Vector3{s.x + 0.5f, s.y + 0.5f, s.z + 0.5f}, obj,
                                                            Anim::Transition::EaseInCubic, 0.1f, 0.0f));
-                Add(std::make_shared<Anim::ColorAnimation>(Color{1, 1, 1, 1}, Color{0, 0, 0, 1}, obj,
+                // a white flash that settles back to gold (black would vanish into the backing)
+                Add(std::make_shared<Anim::ColorAnimation>(Color{1, 1, 1, 1}, GOLD, obj,
                                                            Anim::Transition::EaseInCubic, 0.3f, 0.0f));
             }
         }

@@ -12,6 +12,7 @@
 #include "framework/CameraManager.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
+#include "framework/gui/SpriteText.h"
 #include "stage/ClearStageBehaviour.h"
 #include "stage/ComboEffect.h"
 #include "stage/GameSceneFixture.h"
@@ -96,10 +97,39 @@ TEST_F(ClearStageTest, PerfectClearPaysGoldBonusAndAdvancesTheStage) {
     for (int i = 0; i < 64 * 40 && !screen->IsEnded(); ++i) Frames(1);
     ASSERT_TRUE(screen->IsEnded());
     EXPECT_EQ(data.Gold.Get(), gold + 30);
+    auto* goldText = dynamic_cast<X2D::XGUI::GUISpriteText*>(Gui().Find("gold_text").get());
+    ASSERT_TRUE(goldText);
+    const Engine::Color shown = goldText->GetSpriteText()->GetMaterial().GetColor();
+    EXPECT_EQ(shown.a, 1);
+    EXPECT_GT(shown.r + shown.g + shown.b, 1.5f) << "the paid amount stays readable on the dark backing";
     EXPECT_EQ(data.PerfectClearStageCount, perfect + 1);
     EXPECT_EQ(status.Exp, 10 + 8 * 50) << "the stage's experience and the bonus of the advanced index";
     EXPECT_EQ(data.ThrowItemCount.Get(), 6);
     EXPECT_FLOAT_EQ(Engine::Time::TimeScale(), 1);
+}
+
+TEST_F(ClearStageTest, TheBigStageNumberShowsTheIndexItClears) {
+    ASSERT_TRUE(DataManager::StageIndex);
+    DataManager::StageIndex->Set(12);
+    Open();
+    SpriteText* number = nullptr;
+    for (auto* obj : Engine::World::Objects())
+        if (auto* t = obj->GetComponent<SpriteText>(); t && obj->Name() == "SpriteText") number = t;
+    ASSERT_TRUE(number);
+    const auto& uv = number->Renderer()->GetMesh()->UV;
+    ASSERT_EQ(uv.size(), 9u * 6);
+    // "///12": three blank cells, then the digits of the index before it moved on
+    auto cellOf = [&](int slot) { return uv[static_cast<size_t>(slot) * 6 + 1]; };  // (u0, vb)
+    const auto cell = [](char ch) {
+        const auto g = SpriteText::GlyphCell(SpriteText::GlyphCode(static_cast<char32_t>(ch), 47), 11, 0, 0.8f);
+        return Engine::Vector2{g.u0, g.vb};
+    };
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(cellOf(slot), cell('/')) << slot;
+    EXPECT_EQ(cellOf(3), cell('1'));
+    EXPECT_EQ(cellOf(4), cell('2'));
+    EXPECT_NE(cell('1'), cell('/'));
+    Frames(64 * 3);
+    EXPECT_EQ(number->GetMaterial().GetColor().a, 1) << "faded in with the opening";
 }
 
 TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {

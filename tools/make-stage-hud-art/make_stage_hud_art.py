@@ -106,7 +106,8 @@ def clear_stage():
 </model>
 """)
     # The bar body's pivot is its left end on screen (the GUI's +x is the screen's left); its
-    # length 0.2221188 is the cap's travel.
+    # length 0.2221188 is the cap's travel. The big stage number fills the middle of the screen
+    # from 0.52 to 0.78 of its height: the fighter's column stands left of it, the bar below it.
     write("gui/clear-stage-ui.model", f"""<model>
   <!-- The stage-clear results. The opening clip fires StartAnimComplete -1 (hide the stage),
        0 to 2 (fade in the texts) and 3 (the payments); the end clip shows the button and fires
@@ -119,10 +120,10 @@ def clear_stage():
     <node name="chr_ico" pos="0.2 0.1 0">
       {quad_mesh(0.05, 0.05, "tex/chr/ico/c001")}
     </node>
-    <node name="gold_ico" pos="0.1 -0.12 0">
+    <node name="gold_ico" pos="0.2 -0.1 0">
       {quad_mesh(0.012, 0.012, "tex/gui/coin")}
     </node>
-    <node name="xp" pos="-0.05 0.05 0">
+    <node name="xp" pos="-0.05 -0.02 0">
       <mesh vertices="0.1 0.012 0  -0.135 0.012 0  -0.135 -0.012 0  0.1 -0.012 0" uv="0 1  1 1  1 0  0 0"
             triangles="0 1 2  0 2 3" tex="tex/gui/status_bar_back"/>
       <node name="xp_bar_c" pos="0.094711 0 0.001">
