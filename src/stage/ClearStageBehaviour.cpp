@@ -133,6 +133,8 @@ long long ClearStageBehaviour::ClearTimeScore(unsigned long long seconds) {
 
 void ClearStageBehaviour::Start() {
     GameBehaviourScript::SetStatusVisible(false);
+    // The stage goes out of sight under the results: its fighter takes no more taps or drags.
+    GameVar::CanOperator = false;
     auto& root = Object();
     root.transform().SetLocalPosition({0, 0, Core::XDepth::GetGuiZPos(0)});
     _ExpBar_C = Need(root, "xp_bar_c");

@@ -210,9 +210,9 @@ TEST_F(ClearStageTest, ReportIconsSitBesideTheToastsText) {
         EXPECT_NEAR(icon->GameObject->transform().Position().y, text->gameObject()->transform().Position().y, 1e-5f);
 }
 
-// The HUD stays away under the results: a tap on the field (a swing, which refreshes the status
-// box) brings it no more back than the low-HP frame, which leaves with it.
-TEST_F(ClearStageTest, TheHudStaysHiddenUnderTheResults) {
+// The HUD stays away under the results, and the hidden fighter stays still: a tap on the field
+// swings nothing (a swing would refresh the status box and bring the HUD back).
+TEST_F(ClearStageTest, TheHudStaysHiddenAndTheFighterStillUnderTheResults) {
     Start();
     auto player = GameVar::Player;
     player->Status->HP = 1;
@@ -226,12 +226,19 @@ TEST_F(ClearStageTest, TheHudStaysHiddenUnderTheResults) {
     EXPECT_FALSE(Active(icon));
     const Engine::Vector2 field{static_cast<float>(Engine::Screen::Width()) * 0.75f,
                                 static_cast<float>(Engine::Screen::Height()) * 0.5f};
+    const Engine::Vector3 at = player->GetPosition();
+    bool swung = false;
     for (int i = 0; i < 3; ++i) {
         Engine::TouchInjector::Begin(0, field);
         Frames(2);
+        Engine::TouchInjector::Move(0, field + Engine::Vector2{200, 0});
+        Frames(2);
         Engine::TouchInjector::End(0, field);
         Frames(2);
+        swung |= player->IsActionActive();
     }
+    EXPECT_FALSE(swung) << "a tap under the results swung the fighter";
+    EXPECT_EQ(player->GetPosition(), at) << "a drag under the results moved the fighter";
     EXPECT_FALSE(Active(icon)) << "the HUD came back";
     EXPECT_FALSE(player->WeaknessScreen()->IsVisible);
     EXPECT_FALSE(GameVar::ComboEff->GetHitText()->ActiveInHierarchy()) << "the combo counter stayed";
