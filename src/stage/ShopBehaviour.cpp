@@ -23,6 +23,7 @@
 #include "framework/gui/GUIInputController.h"
 #include "framework/gui/GUILayout.h"
 #include "framework/gui/GameObjectUtils.h"
+#include "framework/gui/SpriteText.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/notice/NotificationManager.h"
 #include "script/host/ScriptServices.h"
@@ -56,6 +57,7 @@ using X2D::XGUI::GUISprite;
 using X2D::XGUI::GUISpriteText;
 
 const Engine::Color WHITE{1, 1, 1, 1};
+constexpr int BUTTON_LABEL_SLOTS = 7;  // "Unequip" fills it
 const Engine::Color GRAY{0.5f, 0.5f, 0.5f, 1};
 const Engine::Color GREEN{0, 1, 0, 1};
 const Engine::Color RED{1, 0, 0, 1};
@@ -231,7 +233,7 @@ void ShopBehaviour::_BuildGUI() {
         GUILayout::Sprite(G, "throw_ico", "skill_icon", P::Share(0.85f, 0.9f), 21, false),
         GUILayout::Slot(G, "throw_num_txt", 3, -1, P::Share(0.88f, 0.9f), 22, 1, WHITE, "font1"),
         GUILayout::Part(G, "buy_bt", buyBt, 21, true),
-        GUILayout::Slot(G, "buy_bt_label", 7, 0, P::Point({buyPos.x, buyPos.y}), 22, 0.8f, WHITE, "font1"),
+        GUILayout::Slot(G, "buy_bt_label", BUTTON_LABEL_SLOTS, 0, P::Point({buyPos.x, buyPos.y}), 22, 0.8f, WHITE, "font1"),
         GUILayout::Slot(G, "selected_name", 15, -1, P::Share(0.01f, 0.47f), 21, 0.75f, WHITE, "font1"),
         GUILayout::Slot(G, "need_gold", 7, -1, P::Share(0.1f, 0.33f), 21, 0.75f, WHITE, "font1"),
         GUILayout::Sprite(G, "ngold_ico", "coin", P::Share(0.045f, 0.33f), 21, false),
@@ -416,7 +418,7 @@ void ShopBehaviour::_SetThrowIcon(const std::string& key) {
 }
 
 void ShopBehaviour::_SetButton(const std::string& label, Engine::Color tint) {
-    SetText("buy_bt_label", label);
+    SetText("buy_bt_label", SpriteText::CentredIn(label, BUTTON_LABEL_SLOTS));
     if (auto* bt = Gui().Get<GUISprite>("buy_bt"))
         if (auto* obj = bt->GameObject.Get()) {
             std::vector<Engine::MeshRenderer*> renderers;

@@ -115,6 +115,7 @@ TEST_F(ShopBehaviourTest, BuyingEquipsAtOnceAndTheButtonThenTogglesIt) {
     EXPECT_TRUE(Visible("buy_bt"));
     EXPECT_TRUE(Visible("equip_select_back"));
     EXPECT_EQ(Text("buy_bt_label"), "Buy");
+    EXPECT_EQ(Slots(Gui().Get<GUISpriteText>("buy_bt_label")), "  Buy  ") << "in the middle of its button";
     EXPECT_EQ(ButtonTint(), ShopBehaviour::BtColor_Buy);
     EXPECT_EQ(Text("need_gold"), "100");
     EXPECT_EQ(TextColor("need_gold"), (Engine::Color{1, 1, 1, 1}));

@@ -93,6 +93,13 @@ protected:
     // The characters a text shows, read back from its glyph cells (empty cells and spaces dropped
     // at both ends, kept as spaces inside).
     static std::string Shown(X2D::XGUI::GUISpriteText* text) {
+        const std::string out = Slots(text);
+        const auto b = out.find_first_not_of(' ');
+        if (b == std::string::npos) return "";
+        return out.substr(b, out.find_last_not_of(' ') - b + 1);
+    }
+    // Every slot's character, an empty cell or a space as ' '.
+    static std::string Slots(X2D::XGUI::GUISpriteText* text) {
         const auto g = SpriteText::GRID_TEXT;
         const auto& uv = text->GetSpriteText()->Renderer()->GetMesh()->UV;
         std::string out;
@@ -113,9 +120,7 @@ protected:
             }
             out += shown;
         }
-        const auto b = out.find_first_not_of(' ');
-        if (b == std::string::npos) return "";
-        return out.substr(b, out.find_last_not_of(' ') - b + 1);
+        return out;
     }
 
     // Fixtures that draw say so: the screen is then a 568 x 320 software surface.

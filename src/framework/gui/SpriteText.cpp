@@ -186,6 +186,16 @@ void SpriteText::SetText(std::string_view text) {
     }
 }
 
+std::string SpriteText::CentredIn(std::string_view text, int capacity) {
+    const int length = static_cast<int>(Decode(text).size());
+    if (length >= capacity) return std::string(text);
+    const size_t before = static_cast<size_t>((capacity - length) / 2);
+    std::string out(before, ' ');
+    out += text;
+    out.append(static_cast<size_t>(capacity - length) - before, ' ');
+    return out;
+}
+
 Engine::MeshRenderer* SpriteText::Renderer() const { return _Renderer.Get(); }
 
 Engine::Material& SpriteText::GetMaterial() const { return _Renderer.Get()->GetMaterial(); }

@@ -65,6 +65,10 @@ public:
     // This text's own material (colour changes never reach another text).
     Engine::Material& GetMaterial() const;
 
+    // text between spaces filling `capacity` slots: a centred text of that capacity, which centres
+    // for its capacity, then shows a shorter word in its middle (a button's label).
+    static std::string CentredIn(std::string_view text, int capacity);
+
     // Characters (code points) of a UTF-8 text.
     static std::u32string Decode(std::string_view text);
     static void Decode(std::string_view text, std::u32string& out);

@@ -26,6 +26,7 @@
 #include "framework/gui/GUIController.h"
 #include "framework/gui/GUILayout.h"
 #include "framework/gui/GameObjectUtils.h"
+#include "framework/gui/SpriteText.h"
 #include "gamedata/DataManager.h"
 #include "gamedata/DataParse.h"
 #include "stage/EquipListView.h"
@@ -47,6 +48,7 @@ using X2D::XGUI::GUISprite;
 using X2D::XGUI::GUISpriteText;
 
 const Engine::Color WHITE{1, 1, 1, 1};
+constexpr int BUTTON_LABEL_SLOTS = 7;  // "Unequip" fills it
 const Engine::Color STATUS_VALUE{1, 0.71f, 0.34f, 1};
 const Engine::Color SKILL_LV{1, 0.8f, 0.4f, 1};
 const Engine::Color SKILL_STAR{0.87f, 0.66f, 0.23f, 1};
@@ -342,7 +344,7 @@ void MapStatusWindow::_Build() {
         GUILayout::Sprite(E, "equip_hp_ico", "hp_ico", P::Share(0.05f, 0.24f), 21, false),
         GUILayout::Sprite(E, "equip_mp_ico", "mp_ico", P::Share(0.05f, 0.16f), 21, false),
         GUILayout::Sprite(E, "equip_atk_ico", "atk_ico", P::Share(0.05f, 0.08f), 21, false),
-        GUILayout::Slot(E, "status_equip_txt", 7, 0, P::Point({equipBtPos.x, equipBtPos.y}), 21, 0.8f, WHITE, "font1"),
+        GUILayout::Slot(E, "status_equip_txt", BUTTON_LABEL_SLOTS, 0, P::Point({equipBtPos.x, equipBtPos.y}), 21, 0.8f, WHITE, "font1"),
         GUILayout::Part(E, "status_equip_bt", equipBt, 1, true),
     };
     // The list view places its markers and the selection back.
@@ -829,7 +831,7 @@ void MapStatusWindow::_SelectEquip(const std::string& key, const std::string& gu
     _SelectedEquipKey = key;
     Visible("status_equip_bt", true);
     const bool worn = IsWorn(*item);
-    SetText("status_equip_txt", worn ? "Unequip" : "Equip");
+    SetText("status_equip_txt", SpriteText::CentredIn(worn ? "Unequip" : "Equip", BUTTON_LABEL_SLOTS));
     SetTint("status_equip_bt", worn ? ShopBehaviour::BtColor_Unequip : ShopBehaviour::BtColor_Equip);
     Eff(worn ? "SwordClanksLightSi FS030905" : "SwordClanksMediumS FS031001", Pitch(0.9f, 1.1f));
     SetText("equip_selected_name", item->Name.value_or(""));
@@ -857,7 +859,7 @@ void MapStatusWindow::_ToggleEquip() {
     const std::string marker = "equip_equip_ico" + std::to_string(item->Type + 1);
     auto& gui = Gui();
     if (IsWorn(*item)) {
-        SetText("status_equip_txt", "Unequip");
+        SetText("status_equip_txt", SpriteText::CentredIn("Unequip", BUTTON_LABEL_SLOTS));
         SetTint("status_equip_bt", ShopBehaviour::BtColor_Unequip);
         if (gui.ContainsKey(marker)) {
             auto* mark = ObjectOf(gui.Get(marker));
@@ -872,7 +874,7 @@ void MapStatusWindow::_ToggleEquip() {
         Eff("freeze10", 1);
     }
     else {
-        SetText("status_equip_txt", "Equip");
+        SetText("status_equip_txt", SpriteText::CentredIn("Equip", BUTTON_LABEL_SLOTS));
         SetTint("status_equip_bt", ShopBehaviour::BtColor_Equip);
         if (gui.ContainsKey(marker)) Visible(marker, false);
         Eff("bosu34", 1);

@@ -132,6 +132,20 @@ TEST_F(SpriteTextTest, SetTextFillsSlotsByAlignment) {
     }
 }
 
+TEST(SpriteTextLabel, ACentredLabelShowsAShortWordInItsMiddle) {
+    struct Case {
+        const char* word;
+        int capacity;
+        const char* padded;
+    };
+    const Case cases[] = {
+        {"Buy", 7, "  Buy  "},      {"Equip", 7, " Equip "}, {"Unequip", 7, "Unequip"},
+        {"Ab", 7, "  Ab   "},       {"", 3, "   "},          {"Longer than", 7, "Longer than"},
+        {"\u00c9t\u00e9", 5, " \u00c9t\u00e9 "},  // characters, not bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(SpriteText::CentredIn(c.word, c.capacity), c.padded) << c.word;
+}
+
 TEST_F(SpriteTextTest, GlyphCellsFollowTheGrid) {
     // 'A' is code 32 of the 25-column grid: row 1, column 7.
     auto a = Glyph('A');
