@@ -1,7 +1,11 @@
 #include "stage/ChrHPBar.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "framework/CameraManager.h"
 #include "framework/GameException.h"
 #include "framework/GameVar.h"
 #include "framework/gui/GUIController.h"
@@ -14,13 +18,28 @@ using Engine::Vector3;
 
 namespace {
 constexpr float STEP_WAIT = 0.001f;  // resumes on the next frame
+constexpr Engine::Vector2 BAR_AT{0.07f, -0.12f};
+constexpr float LABEL_DROP = 0.01f;  // the name sits this far below the bar's centre, on it
+
+// The bar's y: its place, or higher where that would cover the row of special-skill buttons
+// (centres at 0.1 of the screen's height, 0.025 high each way; on wide screens the row sinks
+// under the bar's place): the name's lowest edge then clears the buttons' tops.
+float BarY() {
+    auto* cams = Core::GameVar::Camera.get();
+    if (!cams || !cams->GUICam) return BAR_AT.y;
+    const float row = X2D::XGUI::GUIController::ScreenToGUI(
+                          {0, 0.1f * static_cast<float>(Engine::Screen::Height()), 0})
+                          .y;
+    constexpr float CLEAR = 0.025f + LABEL_DROP + 0.01f + 0.005f;  // button, drop, name, gap
+    return std::max(BAR_AT.y, row + CLEAR);
 }
+}  // namespace
 
 ChrHPBar* ChrHPBar::Create(std::shared_ptr<Chraracter::Chr> target) {
     if (!target) throw Core::GameException("ChrHPBar.Create: no fighter");
     auto gui = Core::GameVar::GUICon;
     if (!gui) throw Core::GameException("ChrHPBar.Create: no GUI");
-    auto* sprite = gui->AddSprite(KEY, KEY, {0.07f, -0.12f}, 10, false);
+    auto* sprite = gui->AddSprite(KEY, KEY, {BAR_AT.x, BarY()}, 10, false);
     auto* model = sprite ? sprite->GameObject.Get() : nullptr;
     if (!model) throw Core::GameException("ChrHPBar.Create: no model gui/boss_hp_bar");
     auto* bar = model->AddComponent<ChrHPBar>();
@@ -31,7 +50,8 @@ ChrHPBar* ChrHPBar::Create(std::shared_ptr<Chraracter::Chr> target) {
 void ChrHPBar::_Init(std::shared_ptr<Chraracter::Chr> target) {
     _Target = std::move(target);
     const std::string name = _Target->Status && _Target->Status->Name ? *_Target->Status->Name : "";
-    Core::GameVar::GUICon->AddText(LABEL_KEY, name, SpriteText::ALIGN_CENTER, {0, -0.13f}, 11, 0.75f,
+    const float y = Object().transform().Position().y;
+    Core::GameVar::GUICon->AddText(LABEL_KEY, name, SpriteText::ALIGN_CENTER, {0, y - LABEL_DROP}, 11, 0.75f,
                                    Engine::Color{1, 1, 1, 1}, false, SpriteText::Font::Font1);
     _Center = Lib::GameObjectUtils::FindChild(Object(), "center");
     _Right = Lib::GameObjectUtils::FindChild(Object(), "right");

@@ -7,6 +7,11 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderBackend.h"
+#include "framework/gui/GUISprite.h"
+#include "framework/gui/GUISpriteText.h"
+#include "stage/ChrHPBar.h"
 #include "framework/GameException.h"
 #include "framework/ScopedEntry.h"
 #include "framework/timeractions/TimeScaleTimerAction.h"
@@ -236,6 +241,35 @@ TEST_F(GameSceneTest, HiddenStatusRemovesButtonsAndVisibleRebuildsThem) {
     EXPECT_TRUE(Has("sp_1"));
     EXPECT_TRUE(Visible("pause_bt"));
     EXPECT_TRUE(scene->SkillCoolTime(0)->IsEnable);
+}
+
+// A boss's bar and its name sit above the row of skill buttons on every screen shape.
+TEST_F(GameSceneTest, TheBossBarLeavesTheSkillButtonsInSight) {
+    const struct {
+        int w, h;
+    } screens[] = {{1136, 640}, {1024, 768}, {1560, 720}, {1280, 720}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+        Start();
+        ChrHPBar::Create(Core::GameVar::Player);
+        Frames(70);
+        auto& gui = Gui();
+        auto* button = gui.Get<X2D::XGUI::GUISprite>("sp_1")->GameObject.Get();
+        auto* label = gui.Get<X2D::XGUI::GUISpriteText>("boss_bar_label")->GetSpriteText();
+        auto* bar = gui.Get<X2D::XGUI::GUISprite>("boss_hp_bar")->GameObject.Get();
+        ASSERT_TRUE(button && label && bar);
+        const float top = button->GetComponentInChildren<Engine::MeshRenderer>()->WorldBounds().Max().y;
+        EXPECT_GT(label->Renderer()->WorldBounds().Min().y, top) << "the name covers the buttons";
+        std::vector<Engine::MeshRenderer*> parts;
+        bar->GetComponentsInChildren(parts);
+        for (auto* r : parts) {
+            if (!r->Enabled()) continue;
+            EXPECT_GT(r->WorldBounds().Min().y, top) << r->Object().Name() << " covers the buttons";
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(GameSceneTest, ExitRestoresEntrySkillsAndSavesNothing) {
