@@ -322,6 +322,9 @@ void MapStatusWindow::_Build() {
     members[M].push_back(part("xp_bar_back2"));
     build({
         GUILayout::Sprite(M, "gold_purchase", "gold", P::Share(0.05f, 0.03f), 1, true),
+        // what the two counts are
+        GUILayout::Sprite(M, "status_revival_ico", "status_revival_ico", P::Share(0.605f, 0.162f), 1, false),
+        GUILayout::Sprite(M, "status_star_ico", "status_star_ico", P::Share(0.605f, 0.061f), 1, false),
         GUILayout::Slot(M, "gold_txt", 8, -1, P::Share(0.1f, 0.06f), 1, 1, WHITE, "font1"),
         GUILayout::Sprite(M, "star_plus_ico1", "gold_plus_ico", P::Share(0.75f, 0.065f), 2, true),
     });
@@ -395,6 +398,8 @@ void MapStatusWindow::_Build() {
         GUILayout::Part(S, "star_ico2", copy("star_ico", 0.48f), 5, true),
         GUILayout::Part(S, "star_ico3", copy("star_ico", 0.29f), 5, true),
         GUILayout::Sprite(S, "skill_gold_purchase", "gold", P::Share(0.05f, 0.03f), 1, true),
+        GUILayout::Sprite(S, "skill_status_revival_ico", "status_revival_ico", P::Share(0.805f, 0.162f), 1, false),
+        GUILayout::Sprite(S, "skill_status_star_ico", "status_star_ico", P::Share(0.805f, 0.061f), 1, false),
         GUILayout::Slot(S, "skill_gold_txt", 8, -1, P::Share(0.1f, 0.06f), 1, 1, WHITE, "font1"),
         GUILayout::Part(S, "skill_ico1", part("skill_ico1"), 5, false),
         GUILayout::Part(S, "skill_ico2", part("skill_ico2"), 5, false),
