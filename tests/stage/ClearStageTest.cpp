@@ -7,8 +7,6 @@
 #include "engine/input/TouchInjector.h"
 #include "engine/render/Screen.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Render.h"
-#include "engine/render/RenderBackend.h"
 #include "framework/CameraManager.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
@@ -144,12 +142,7 @@ TEST_F(ClearStageTest, DamageTakenAndNothingEarnedGoesStraightToTheEnd) {
 }
 
 TEST_F(ClearStageTest, TheLeavingButtonEndsOnScreenWhateverItsShape) {
-    const struct {
-        int w, h;
-    } screens[] = {{1136, 640}, {1280, 720}, {1024, 768}, {1560, 720}};
-    for (const auto& s : screens) {
-        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
-        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+    OnEveryScreenShape([&](int w, int h) {
         Open();
         GameVar::GetExp = 0;
         GameVar::DmgCount = 3;
@@ -164,13 +157,11 @@ TEST_F(ClearStageTest, TheLeavingButtonEndsOnScreenWhateverItsShape) {
         for (Engine::Vector3 corner : {b.Min(), b.Max()}) {
             const Engine::Vector3 px = cam.WorldToScreenPoint(corner);
             EXPECT_GE(px.x, 0);
-            EXPECT_LE(px.x, s.w);
+            EXPECT_LE(px.x, w);
             EXPECT_GE(px.y, 0);
-            EXPECT_LE(px.y, s.h);
+            EXPECT_LE(px.y, h);
         }
-        TearDown();
-        SetUp();
-    }
+    });
 }
 
 // A combo of 12 unlocks "combo_10" and is a new best: each toast's icon sits on the line of the

@@ -5,6 +5,8 @@
 
 #include "engine/content/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Render.h"
+#include "engine/render/RenderBackend.h"
 #include "framework/gui/ToastBehaviour.h"
 #include "scenes/ChangeSceneBehaviourScript.h"
 #include "script/host/ScriptServices.h"
@@ -90,6 +92,21 @@ protected:
     }
     static bool Has(const std::string& key) { return Gui().ContainsKey(key); }
     void Seconds(float s) { Frames(static_cast<int>(s * 64) + 1); }
+    // body() once on each screen shape the game meets (16:9 at two sizes, 4:3, 19.5:9), each on
+    // a fresh fixture, with the shape in the failure messages.
+    template <class F>
+    void OnEveryScreenShape(F&& body) {
+        const struct {
+            int w, h;
+        } screens[] = {{1136, 640}, {1280, 720}, {1024, 768}, {1560, 720}};
+        for (const auto& s : screens) {
+            SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+            Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+            body(s.w, s.h);
+            TearDown();
+            SetUp();
+        }
+    }
 
     GameBehaviourScript* scene = nullptr;
     std::shared_ptr<GameBehaviourScript::VarTable> stageVars;

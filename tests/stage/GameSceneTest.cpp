@@ -7,8 +7,6 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Render.h"
-#include "engine/render/RenderBackend.h"
 #include "framework/gui/GUISprite.h"
 #include "framework/gui/GUISpriteText.h"
 #include "stage/ChrHPBar.h"
@@ -245,12 +243,7 @@ TEST_F(GameSceneTest, HiddenStatusRemovesButtonsAndVisibleRebuildsThem) {
 
 // A boss's bar and its name sit above the row of skill buttons on every screen shape.
 TEST_F(GameSceneTest, TheBossBarLeavesTheSkillButtonsInSight) {
-    const struct {
-        int w, h;
-    } screens[] = {{1136, 640}, {1024, 768}, {1560, 720}, {1280, 720}};
-    for (const auto& s : screens) {
-        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
-        Engine::Render::SetBackend(std::make_unique<Engine::NullRenderBackend>(s.w, s.h));
+    OnEveryScreenShape([&](int, int) {
         Start();
         ChrHPBar::Create(Core::GameVar::Player);
         Frames(70);
@@ -267,9 +260,7 @@ TEST_F(GameSceneTest, TheBossBarLeavesTheSkillButtonsInSight) {
             if (!r->Enabled()) continue;
             EXPECT_GT(r->WorldBounds().Min().y, top) << r->Object().Name() << " covers the buttons";
         }
-        TearDown();
-        SetUp();
-    }
+    });
 }
 
 TEST_F(GameSceneTest, ExitRestoresEntrySkillsAndSavesNothing) {
