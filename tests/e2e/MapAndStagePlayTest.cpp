@@ -42,7 +42,8 @@ TEST_F(MapAndStagePlayTest, AFallOffersTheRevivalAndTakingItFightsOn) {
     ASSERT_TRUE(RunUntil([] { return InStage("s01"); }, 300)) << "still in " << Scene();
     const int balls = DataManager::PlayerData->RevivalBall.Get();
     ASSERT_TRUE(RunUntil([] { return GameVar::Player && GameVar::Player->Status->HP <= 0; }, 120))
-        << "the fighter never fell; in " << Scene() << (GameVar::Player ? " HP " + std::to_string(GameVar::Player->Status->HP) : std::string(" no player"));
+        << "the fighter never fell; in " << Scene()
+        << (GameVar::Player ? " with HP " + std::to_string(GameVar::Player->Status->HP) : std::string(", no fighter"));
     ASSERT_TRUE(RunUntil([] { return GameVar::GUICon && GameVar::GUICon->IsMsgboxShow(); }, 10)) << "no prompt";
     ASSERT_TRUE(RunUntil([] { return GameVar::Player && GameVar::Player->Status->HP > 0; }, 90)) << "no revival";
     EXPECT_EQ(Scene(), "game");
